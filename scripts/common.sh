@@ -1,0 +1,11 @@
+# Shared by the scripts: the packages a build needs and the build itself.
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
+                fonts-liberation2 fonts-dejavu-core)
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${ZEROFOLD_BUILD_DIR:-$ROOT/build}"
+
+zerofold_build() {
+  "$ROOT/scripts/ensure-packages.sh" "${BUILD_PACKAGES[@]}" "$@"
+  cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$BUILD_DIR"
+}

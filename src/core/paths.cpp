@@ -1,0 +1,80 @@
+#include "core/paths.h"
+
+#include "app/errorreport.h"
+
+#include <QFile>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+QString fileNamePart(const QString &path, QChar sep)
+{
+    return path.mid(path.lastIndexOf(sep) + 1);
+}
+
+QString folderPart(const QString &path, QChar sep)
+{
+    const qsizetype p = path.lastIndexOf(sep);
+    return p < 0 ? QString() : path.left(p + 1);
+}
+
+QString normalizeSeparators(const QString &path, QChar sep)
+{
+    const qsizetype n = path.size();
+    const QChar *s = path.constData();
+    const bool leading = n > 0 && s[0] == sep;
+
+    bool doubled = false;
+    for (qsizetype i = 1; i < n && !doubled; ++i)
+        doubled = s[i] == sep && s[i - 1] == sep;
+    const bool windows = sep == QLatin1Char('\\');
+    if (!doubled && !(leading && windows))
+        return path;
+
+    QString out;
+    out.reserve(n + 1);
+    qsizetype i = 0;
+    if (leading) {
+        while (i < n && s[i] == sep)
+            ++i;
+        out.append(sep);
+        if (windows)
+            out.append(sep);
+    }
+    while (i < n) {
+        out.append(s[i]);
+        i += (s[i] == sep && i + 1 < n && s[i + 1] == sep) ? 2 : 1;
+    }
+    return out;
+}
+
+bool pathExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+bool isFolder(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+QString specialFolderPath(int folderId)
+{
+    if (folderId != 0)
+        return QString();
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+QString desktopFolder()
+{
+    const QString desktop = specialFolderPath(0);
+    if (desktop.isEmpty())
+        throw Failure(QStringLiteral("The desktop folder could not be found."));
+    return desktop.endsWith(nativeSeparator()) ? desktop : desktop + nativeSeparator();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// Path helpers. The separator is a parameter so that the same rules can be
+// exercised with Windows paths; it defaults to this platform's own.
+
+constexpr QChar nativeSeparator()
+{
+#ifdef Q_OS_WIN
+    return QLatin1Char('\\');
+#else
+    return QLatin1Char('/');
+#endif
+}
+
+// Text after the last separator (the whole path when there is none).
+QString fileNamePart(const QString &path, QChar sep = nativeSeparator());
+// Text up to and including the last separator; empty when there is none.
+QString folderPart(const QString &path, QChar sep = nativeSeparator());
+
+// Collapses doubled separators in one left-to-right pass (three in a row
+// become two). A leading run keeps two separators with "\" (network paths)
+// and becomes one with "/", which has no network-path prefix.
+QString normalizeSeparators(const QString &path, QChar sep = nativeSeparator());
+
+// True when the last-change time of the path can be read. Never throws.
+bool pathExists(const QString &path);
+// True when the path names a folder. Never throws.
+bool isFolder(const QString &path);
+
+// Full path of a special folder, or empty text. Only the desktop (id 0) is known.
+QString specialFolderPath(int folderId);
+// The desktop folder followed by a separator. Throws Failure when there is none.
+QString desktopFolder();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+// The per-user store of remembered values: organisation "Quillmere",
+// section "Zerofold". Every write reaches the disk at once, so nothing
+// depends on the program ending cleanly.
+class Settings
+{
+public:
+    // The user's own store.
+    Settings();
+    // A store kept in a file of its own (tests, tools).
+    explicit Settings(const QString &filePath);
+    ~Settings();
+    Settings(const Settings &) = delete;
+    Settings &operator=(const Settings &) = delete;
+
+    // The stored text, or `defaultValue` when the key was never written.
+    // A key that holds empty text reads back as empty text.
+    QString readSetting(const QString &key, const QString &defaultValue = QString()) const;
+    void writeSetting(const QString &key, const QString &value);
+    bool contains(const QString &key) const;
+
+    QString fileName() const;
+
+private:
+    std::unique_ptr<QSettings> m_store;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+// The file list: one full path per item, in insertion order, duplicates
+// allowed. Positions in the public operations are 1-based.
+class FileListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int count() const { return int(m_items.size()); }
+    const QString &item(int position) const { return m_items.at(position - 1); }
+    const QStringList &items() const { return m_items; }
+
+    // Appends one item; returns its position.
+    int append(const QString &text);
+    // Appends a batch as one insertion.
+    void append(const QStringList &texts);
+    void setItemText(int position, const QString &text);
+    void remove(int position);
+    void clear();
+
+    void setHeaderText(const QString &text);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_items;
+    QString m_header;
+};
