@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/yield.h"
+
+#include <QString>
+#include <QStringList>
+
+class Dialogs;
+
+// Attribute bits, as the rest of the program speaks of them.
+namespace Attribute {
+constexpr int ReadOnly = 1;
+constexpr int Hidden = 2;
+constexpr int System = 4;
+constexpr int Directory = 16;
+constexpr int Archive = 32;
+constexpr int Alias = 1024;
+} // namespace Attribute
+
+// The attribute value of a path, or -1 when it cannot be read.
+int attributeValue(const QString &path);
+
+// Appends every folder below the entries of `folders` (each ending in a
+// separator), level by level, leaving out hidden system folders and
+// folders that cannot be listed.
+void getSubDirectories2016(QStringList &folders, bool recurse, Dialogs &dialogs,
+                           const YieldFn &yield);
+
+// Bare names of the files (never folders) in `folder` that match the
+// wildcard `pattern`, hidden files included, sorted by name.
+QStringList listFilesByPattern(const QString &folder, const QString &pattern);
+
+// True when `path` names a regular file that can be opened.
+bool isExistingFile(const QString &path);
+// True for names the program refuses: control characters and "?".
+bool hasBadNameChars(const QString &name);
+// True when the attributes of `path` cannot be read.
+bool attributesUnreadable(const QString &path);
