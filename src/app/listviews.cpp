@@ -1,0 +1,153 @@
+#include "app/listviews.h"
+
+#include "app/engine.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+QStringList localPaths(const QMimeData *mime)
+{
+    QStringList paths;
+    if (!mime || !mime->hasUrls())
+        return paths;
+    for (const QUrl &url : mime->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+} // namespace
+
+ListView::ListView(QWidget *parent) : QTreeView(parent)
+{
+    setRootIsDecorated(false);
+    setUniformRowHeights(true);
+    setItemsExpandable(false);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+}
+
+int ListView::selectedPosition() const
+{
+    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+}
+
+void ListView::selectPosition(int position)
+{
+    const QModelIndex index = model()->index(position - 1, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                 | QItemSelectionModel::Rows);
+}
+
+int ListView::hitTest(const QPoint &viewportPos) const
+{
+    const QModelIndex index = indexAt(viewportPos);
+    return index.isValid() ? index.row() + 1 : 0;
+}
+
+void ListView::ensureVisible(int position)
+{
+    scrollTo(model()->index(position - 1, 0));
+}
+
+FileListView::FileListView(Engine &engine, QWidget *parent) : ListView(parent), m_engine(engine)
+{
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    // Pressing and moving an item never starts an outgoing drag.
+    setDragEnabled(false);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setMouseTracking(true);
+    connect(&m_engine, &Engine::itemSelected, this, &ListView::selectPosition);
+    connect(&m_engine, &Engine::dragPointerChanged, this, &FileListView::showDragPointer);
+}
+
+void FileListView::showDragPointer(bool dragging)
+{
+    // Without its own pointer the list shows the window's, hourglass included.
+    if (dragging)
+        viewport()->setCursor(m_dragPointer.value_or(QCursor(Qt::DragMoveCursor)));
+    else
+        viewport()->unsetCursor();
+}
+
+void FileListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete)
+        m_engine.removeItem(selectedPosition());
+    ListView::keyPressEvent(event);
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_engine.removeItem(selectedPosition());
+    event->accept();
+}
+
+void FileListView::mousePressEvent(QMouseEvent *event)
+{
+    ListView::mousePressEvent(event);
+    m_engine.mousePressedOnList();
+    const int hit = hitTest(event->position().toPoint());
+    if (hit > 0)
+        m_engine.itemClicked(selectedPosition() > 0 ? selectedPosition() : hit);
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    // Scroll when the pointer is within a row of the list's own edges.
+    const int rowHeight = std::max(1, sizeHintForRow(0));
+    DragEdge edge = DragEdge::None;
+    if (pos.y() < rowHeight)
+        edge = DragEdge::Top;
+    else if (pos.y() > viewport()->height() - rowHeight)
+        edge = DragEdge::Bottom;
+    const int scrollTo = m_engine.mouseMovedOnList(hitTest(pos), edge);
+    if (scrollTo > 0)
+        ensureVisible(scrollTo);
+    event->accept();
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    ListView::mouseReleaseEvent(event);
+    m_engine.mouseReleasedOnList();
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (m_engine.acceptsDrop(!localPaths(event->mimeData()).isEmpty()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_engine.acceptsDrop(!localPaths(event->mimeData()).isEmpty()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FileListView::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = localPaths(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    m_engine.dropPaths(paths);
+}

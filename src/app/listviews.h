@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QCursor>
+#include <QTreeView>
+
+#include <optional>
+
+class Engine;
+
+// Report-style list: no root decoration, uniform rows, one selected item.
+class ListView : public QTreeView
+{
+    Q_OBJECT
+public:
+    explicit ListView(QWidget *parent = nullptr);
+
+    // 1-based position of the selected item, 0 for none.
+    int selectedPosition() const;
+    void selectPosition(int position);
+    // 1-based position of the item under a point of the viewport, 0 for none.
+    int hitTest(const QPoint &viewportPos) const;
+    void ensureVisible(int position);
+};
+
+// The file list: removal by Delete or double-click, the drag move of item
+// texts, and drops of files and folders from outside.
+class FileListView : public ListView
+{
+    Q_OBJECT
+public:
+    FileListView(Engine &engine, QWidget *parent = nullptr);
+
+    void setDragPointer(std::optional<QCursor> cursor) { m_dragPointer = std::move(cursor); }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void showDragPointer(bool dragging);
+
+    Engine &m_engine;
+    std::optional<QCursor> m_dragPointer;
+};

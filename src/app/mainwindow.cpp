@@ -1,0 +1,250 @@
+#include "app/mainwindow.h"
+
+#include "app/engine.h"
+#include "app/errorreport.h"
+#include "app/listviews.h"
+#include "app/pointer.h"
+#include "core/paths.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QMouseEvent>
+#include <QShowEvent>
+
+namespace {
+
+QFont arialBold(double points)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+void place(QWidget *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(MainWindow::pixels(left), MainWindow::pixels(top),
+                        MainWindow::pixels(width), MainWindow::pixels(height));
+}
+
+constexpr int kColumnWidth = 7000;
+
+} // namespace
+
+MainWindow::MainWindow(Engine &engine, QWidget *parent) : QWidget(parent), m_engine(engine)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setFixedSize(pixels(8040), pixels(9315));
+    setFont(arialBold(9));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+    installEventFilter(this);
+
+    // Creation order follows the designer's, so the stacking matches.
+    m_frame = new QGroupBox(QStringLiteral("Save Results To This Folder"), this);
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    place(m_frame, 120, 7350, 7800, 810);
+    m_frame->setAutoFillBackground(true);
+    m_frame->setMouseTracking(true);
+    m_frame->installEventFilter(this);
+
+    m_outputFolder = new QLineEdit(m_frame);
+    m_outputFolder->setObjectName(QStringLiteral("Text1"));
+    place(m_outputFolder, 240, 300, 6630, 345);
+
+    QPushButton *browse = makeButton("PushButton10", QStringLiteral("..."), 6960, 300, 600, 345, m_frame);
+    QPushButton *help = makeButton("PushButton8", QStringLiteral("Help"), 120, 120, 7800, 405, this);
+
+    m_files = new FileListView(m_engine, this);
+    m_files->setObjectName(QStringLiteral("ListView1"));
+    m_files->setModel(&m_engine.files());
+    m_files->setToolTip(QStringLiteral(
+        "Drag and drop files here. Double-click item to remove it. Move | line to right and "
+        "out of window to reveal full names."));
+    place(m_files, 120, 630, 7800, 2535);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, 1000);
+    m_progress->setTextVisible(true);
+    m_progress->setAlignment(Qt::AlignCenter);
+    place(m_progress, 120, 8790, 7800, 405);
+    showProgress(m_engine.progressValue(), m_engine.progressText());
+
+    QPushButton *addFiles = makeButton("PushButton1", QStringLiteral("Add File(s)"), 120, 3250, 3840, 405, this);
+    QPushButton *addAll = makeButton("PushButton3", QStringLiteral("Add All File(s) In Folder"), 4080, 3250, 3840, 405, this);
+    m_startRenaming = makeButton("PushButton2", QStringLiteral("Start Renaming"), 120, 8280, 7800, 405, this);
+    QPushButton *addZero = makeButton("PushButton4", QStringLiteral("Add Zero"), 120, 6900, 3840, 405, this);
+    m_removeZero = makeButton("PushButton5", QStringLiteral("Remove Zero"), 4080, 6900, 3840, 405, this);
+
+    m_preview = new ListView(this);
+    m_preview->setObjectName(QStringLiteral("ListView2"));
+    m_preview->setModel(&m_engine.preview());
+    m_preview->setMouseTracking(true);
+    m_preview->viewport()->setMouseTracking(true);
+    m_preview->viewport()->installEventFilter(this);
+    place(m_preview, 120, 4280, 7800, 2535);
+
+    QPushButton *loadSamples = makeButton("PushButton7", QStringLiteral("Load Sample/Example Files"), 4080, 3760, 3840, 405, this);
+    QPushButton *clearList = makeButton("PushButton9", QStringLiteral("Clear List"), 120, 3760, 3840, 405, this);
+
+    for (QWidget *list : {static_cast<QWidget *>(m_files), static_cast<QWidget *>(m_preview)}) {
+        QPalette system = QApplication::palette();
+        list->setPalette(system);
+        list->setFont(arialBold(9));
+    }
+    QPalette bar = m_progress->palette();
+    bar.setColor(QPalette::Base, Qt::white);
+    bar.setColor(QPalette::Window, Qt::white);
+    m_progress->setPalette(bar);
+
+    // Tab order as designed: list, buttons, preview, output folder.
+    const QList<QWidget *> order = {m_files, addFiles, addAll, m_startRenaming, addZero, m_removeZero,
+                                    m_preview, loadSamples, help, clearList, m_outputFolder, browse};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    m_progress->setFocusPolicy(Qt::NoFocus);
+
+    connect(addFiles, &QPushButton::clicked, &m_engine, &Engine::addFiles);
+    connect(addAll, &QPushButton::clicked, &m_engine, &Engine::addAllFilesInFolder);
+    connect(m_startRenaming, &QPushButton::clicked, &m_engine, &Engine::startRenaming);
+    connect(addZero, &QPushButton::clicked, &m_engine, &Engine::addZero);
+    connect(m_removeZero, &QPushButton::clicked, &m_engine, &Engine::removeZero);
+    connect(loadSamples, &QPushButton::clicked, &m_engine, &Engine::loadSampleFiles);
+    connect(help, &QPushButton::clicked, &m_engine, &Engine::help);
+    connect(clearList, &QPushButton::clicked, &m_engine, &Engine::clearList);
+    connect(browse, &QPushButton::clicked, &m_engine, &Engine::browseOutputFolder);
+
+    connect(m_outputFolder, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (text != m_engine.outputFolder())
+            m_engine.outputFolderEdited(text);
+    });
+    connect(&m_engine, &Engine::outputFolderChanged, m_outputFolder, &QLineEdit::setText);
+    connect(&m_engine, &Engine::removeZeroEnabledChanged, m_removeZero, &QPushButton::setEnabled);
+    connect(&m_engine, &Engine::renamingChanged, m_startRenaming,
+            [this](bool running) { m_startRenaming->setEnabled(!running); });
+    connect(&m_engine, &Engine::pointerChanged, this, &MainWindow::showPointer);
+    connect(&m_engine, &Engine::progressChanged, this, &MainWindow::showProgress);
+    m_removeZero->setEnabled(m_engine.removeZeroEnabled());
+}
+
+QPushButton *MainWindow::makeButton(const char *name, const QString &caption, int left, int top,
+                                    int width, int height, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFont(arialBold(11.25));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, Qt::white);
+    button->setPalette(palette);
+    button->setMouseTracking(true);
+    button->installEventFilter(this);
+    place(button, left, top, width, height);
+    m_buttons << button;
+    return button;
+}
+
+void MainWindow::startUp()
+{
+    Guard guard(m_engine.dialogs(), Location::FormLoad);
+    const QString folder = m_engine.programFolder();
+    guard.step(100, [&] { applySkin(); });
+    guard.step(104, [&] {
+        setWindowTitle(productName());
+        setWindowIcon(QIcon(QStringLiteral(":/zerofold.png")));
+        m_engine.makeApplicationTitle(productName());
+    });
+    const QString handPointer = folder + QStringLiteral("/HAND-M.CUR");
+    bool hasPointer = false;
+    guard.step(106, [&] { hasPointer = pathExists(handPointer); });
+    if (hasPointer)
+        guard.step(108, [&] { m_customPointer = loadPointerFile(handPointer); });
+    guard.step(110, [&] { m_engine.checkSampleList(); });
+    guard.step(128, [&] { m_engine.setUpColumns(); });
+    guard.step(130, [&] { m_files->setColumnWidth(0, pixels(kColumnWidth)); });
+    guard.step(136, [&] { m_preview->setColumnWidth(0, pixels(kColumnWidth)); });
+    guard.step(138, [&] { m_preview->setColumnWidth(1, pixels(kColumnWidth)); });
+    guard.step(140, [&] { m_engine.loadOutputFolder(); });
+    m_files->setDragPointer(loadPointerFile(folder + QStringLiteral("/drag.ico")));
+    showPointer();
+}
+
+void MainWindow::applySkin()
+{
+    QFile skin(m_engine.programFolder() + QStringLiteral("/x/o.cjs"));
+    if (!skin.exists())
+        return;
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    for (QWidget *widget : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_frame)}) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, buttonFace);
+        widget->setPalette(palette);
+    }
+    if (!skin.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw Failure(skin.errorString());
+    setStyleSheet(QString::fromUtf8(skin.readAll()));
+    m_skinApplied = true;
+}
+
+void MainWindow::showPointer()
+{
+    switch (m_engine.pointer()) {
+    case PointerKind::Hourglass:
+        setCursor(Qt::WaitCursor);
+        break;
+    case PointerKind::Custom:
+        setCursor(m_customPointer.value_or(QCursor(Qt::ArrowCursor)));
+        break;
+    case PointerKind::Default:
+        setCursor(Qt::ArrowCursor);
+        break;
+    }
+}
+
+void MainWindow::showProgress(double value, const QString &text)
+{
+    m_progress->setValue(qRound(value * 10));
+    m_progress->setFormat(text);
+}
+
+// True for a move over the window's or the frame's own surface; moves that
+// a child ignored and passed up do not count.
+bool MainWindow::overBareSurface(QObject *watched, QEvent *event) const
+{
+    if (watched != this && watched != m_frame)
+        return false;
+    if (event->type() != QEvent::MouseMove)
+        return true;
+    auto *surface = static_cast<QWidget *>(watched);
+    return surface->childAt(static_cast<QMouseEvent *>(event)->position().toPoint()) == nullptr;
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        if (m_buttons.contains(watched))
+            m_engine.pointerOverButton();
+        else if (watched == m_preview->viewport() || overBareSurface(watched, event))
+            m_engine.pointerOverBackground();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    if (!m_centred && !event->spontaneous()) {
+        m_centred = true;
+        if (const QScreen *screen = this->screen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    QWidget::showEvent(event);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QCursor>
+#include <QWidget>
+
+#include <optional>
+
+class Engine;
+class FileListView;
+class ListView;
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+// The one working window. It lays out the controls, turns their events into
+// engine calls, and shows what the engine reports back.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MainWindow(Engine &engine, QWidget *parent = nullptr);
+
+    // Everything that runs before the window first shows.
+    void startUp();
+
+    // A layout position in twips (15 to a pixel at 96 dpi).
+    static int pixels(int twips) { return (twips + 7) / 15; }
+    static QString productName() { return QStringLiteral("Zerofold"); }
+
+    bool skinApplied() const { return m_skinApplied; }
+    bool hasCustomPointer() const { return m_customPointer.has_value(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPushButton *makeButton(const char *name, const QString &caption, int left, int top,
+                            int width, int height, QWidget *parent);
+    void applySkin();
+    bool overBareSurface(QObject *watched, QEvent *event) const;
+    void showPointer();
+    void showProgress(double value, const QString &text);
+
+    Engine &m_engine;
+    QGroupBox *m_frame = nullptr;
+    QLineEdit *m_outputFolder = nullptr;
+    FileListView *m_files = nullptr;
+    ListView *m_preview = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_startRenaming = nullptr;
+    QPushButton *m_removeZero = nullptr;
+    QList<QPushButton *> m_buttons;
+    std::optional<QCursor> m_customPointer;
+    bool m_skinApplied = false;
+    bool m_centred = false;
+};
