@@ -1,0 +1,81 @@
+#pragma once
+
+// What the folder services need from the operating system: attributes in the
+// program's own bit values, the open-without-rights file test, the root
+// test, folder identity and a directory reader. Paths are in the file-name
+// encoding (QFile::encodeName). The POSIX side is fsplatform_posix.cpp.
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <memory>
+
+namespace fsplatform {
+
+// Longest name and path the platform accepts, in bytes of the encoding.
+#ifdef Q_OS_WIN
+constexpr int MaxNameBytes = 259;
+constexpr int MaxPathBytes = 259;
+#else
+constexpr int MaxNameBytes = 255;
+constexpr int MaxPathBytes = 4095;
+#endif
+
+// Attribute value of `path` (see folders.h), -1 when it cannot be read.
+int attributeValue(const QByteArray &path);
+
+// True when `path` names a regular file that opens with no access rights.
+bool openWithoutAccess(const QByteArray &path);
+
+// True for the root of the file system.
+bool isRootFolder(const QByteArray &path);
+
+// Identity of a folder, so that a walk can tell a folder seen before.
+struct FolderId
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const FolderId &, const FolderId &) = default;
+};
+// False when `path` is not a folder that can be examined.
+bool folderId(const QByteArray &path, FolderId &id);
+
+// Why a listing was refused.
+enum class ListError { None, Denied, NotFound, Other };
+
+enum class EntryType { File, Folder, Other };
+
+// Reads one folder. Entry names are the raw bytes, "." and ".." left out.
+class DirectoryReader
+{
+public:
+    explicit DirectoryReader(const QByteArray &folder);
+    ~DirectoryReader();
+    DirectoryReader(const DirectoryReader &) = delete;
+    DirectoryReader &operator=(const DirectoryReader &) = delete;
+
+    ListError error() const { return m_error; }
+    // The system's text for the failure.
+    QByteArray errorText() const;
+
+    // Next entry, or nullptr at the end (or on a failure, see error()).
+    // The name stays valid until the next call.
+    const char *next();
+    // Type of the current entry, symbolic links followed; Other when the
+    // target cannot be examined.
+    EntryType type();
+    // Attribute value of the current entry itself (-1 when unreadable).
+    int attributes();
+    // openWithoutAccess for the current entry.
+    bool openWithoutAccess();
+    // folderId for the current entry, links followed.
+    bool folderId(FolderId &id);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    ListError m_error = ListError::None;
+    int m_errno = 0;
+};
+
+} // namespace fsplatform

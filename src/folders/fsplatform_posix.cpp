@@ -1,0 +1,217 @@
+#include "folders/fsplatform.h"
+
+#ifndef Q_OS_WIN
+
+#include "folders/folders.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fsplatform {
+namespace {
+
+bool isHiddenName(const char *name)
+{
+    return name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0;
+}
+
+// The last component of a path, trailing separators ignored.
+QByteArray lastComponent(const QByteArray &path)
+{
+    qsizetype end = path.size();
+    while (end > 1 && path.at(end - 1) == '/')
+        --end;
+    const qsizetype start = path.lastIndexOf('/', end - 1) + 1;
+    return path.mid(start, end - start);
+}
+
+// A file's own flags: the type (of the target, for a link), read-only when
+// the owner may not write, hidden for a dot-name, alias for a link.
+int valueFrom(const struct stat &own, const struct stat *target, bool targetOk, bool hidden)
+{
+    int value = hidden ? Attribute::Hidden : 0;
+    const struct stat *typed = &own;
+    if (S_ISLNK(own.st_mode)) {
+        value |= Attribute::Alias;
+        typed = targetOk ? target : nullptr;
+    }
+    if (typed) {
+        if (S_ISDIR(typed->st_mode))
+            value |= Attribute::Directory;
+        else if (S_ISREG(typed->st_mode))
+            value |= Attribute::Archive;
+        if (!(typed->st_mode & S_IWUSR))
+            value |= Attribute::ReadOnly;
+    }
+    return value;
+}
+
+ListError classify(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return ListError::Denied;
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+        return ListError::NotFound;
+    default:
+        return ListError::Other;
+    }
+}
+
+} // namespace
+
+int attributeValue(const QByteArray &path)
+{
+    if (path.isEmpty())
+        return -1;
+    // "link/" would name the link's target, so the trailing separators go.
+    QByteArray own = path;
+    while (own.size() > 1 && own.endsWith('/'))
+        own.chop(1);
+    struct stat st {};
+    if (::lstat(own.constData(), &st) != 0)
+        return -1;
+    struct stat target {};
+    const bool targetOk = S_ISLNK(st.st_mode) && ::stat(own.constData(), &target) == 0;
+    return valueFrom(st, &target, targetOk, isHiddenName(lastComponent(own).constData()));
+}
+
+bool openWithoutAccess(const QByteArray &path)
+{
+    if (path.isEmpty())
+        return false;
+    const int fd = ::open(path.constData(), O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+bool isRootFolder(const QByteArray &path)
+{
+    struct stat st {}, root {};
+    return ::stat(path.constData(), &st) == 0 && ::stat("/", &root) == 0
+        && st.st_dev == root.st_dev && st.st_ino == root.st_ino;
+}
+
+bool folderId(const QByteArray &path, FolderId &id)
+{
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    id = {quint64(st.st_dev), quint64(st.st_ino)};
+    return true;
+}
+
+struct DirectoryReader::Impl
+{
+    DIR *dir = nullptr;
+    dirent *entry = nullptr;
+};
+
+DirectoryReader::DirectoryReader(const QByteArray &folder) : d(std::make_unique<Impl>())
+{
+    d->dir = ::opendir(folder.isEmpty() ? "" : folder.constData());
+    if (!d->dir) {
+        m_errno = errno;
+        m_error = classify(m_errno);
+    }
+}
+
+DirectoryReader::~DirectoryReader()
+{
+    if (d->dir)
+        ::closedir(d->dir);
+}
+
+QByteArray DirectoryReader::errorText() const
+{
+    return QByteArray(std::strerror(m_errno));
+}
+
+const char *DirectoryReader::next()
+{
+    if (!d->dir)
+        return nullptr;
+    for (;;) {
+        errno = 0;
+        d->entry = ::readdir(d->dir);
+        if (!d->entry) {
+            if (errno != 0) {
+                m_errno = errno;
+                m_error = classify(m_errno);
+            }
+            return nullptr;
+        }
+        const char *name = d->entry->d_name;
+        if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
+            return name;
+    }
+}
+
+EntryType DirectoryReader::type()
+{
+    switch (d->entry->d_type) {
+    case DT_DIR:
+        return EntryType::Folder;
+    case DT_REG:
+        return EntryType::File;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryType::Other;
+    }
+    struct stat st {};
+    if (::fstatat(::dirfd(d->dir), d->entry->d_name, &st, 0) != 0)
+        return EntryType::Other;
+    if (S_ISDIR(st.st_mode))
+        return EntryType::Folder;
+    return S_ISREG(st.st_mode) ? EntryType::File : EntryType::Other;
+}
+
+int DirectoryReader::attributes()
+{
+    const int dfd = ::dirfd(d->dir);
+    struct stat own {};
+    if (::fstatat(dfd, d->entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    struct stat target {};
+    const bool targetOk = S_ISLNK(own.st_mode) && ::fstatat(dfd, d->entry->d_name, &target, 0) == 0;
+    return valueFrom(own, &target, targetOk, isHiddenName(d->entry->d_name));
+}
+
+bool DirectoryReader::openWithoutAccess()
+{
+    const int fd = ::openat(::dirfd(d->dir), d->entry->d_name, O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular;
+}
+
+bool DirectoryReader::folderId(FolderId &id)
+{
+    struct stat st {};
+    if (::fstatat(::dirfd(d->dir), d->entry->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    id = {quint64(st.st_dev), quint64(st.st_ino)};
+    return true;
+}
+
+} // namespace fsplatform
+
+#endif

@@ -1,0 +1,158 @@
+// The breadth-first folder walk.
+#include "folders/folders.h"
+
+#include "app/errorreport.h"
+#include "core/paths.h"
+#include "folders/fsplatform.h"
+#include "folders/wildcard.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+struct FolderIdHash
+{
+    size_t operator()(const fsplatform::FolderId &id) const noexcept
+    {
+        return std::hash<quint64>()(id.inode * 31u + id.device);
+    }
+};
+
+struct Walk
+{
+    Dialogs &dialogs;
+    const YieldFn &yield;
+    // Folders already collected, so that a link back up the tree ends.
+    std::unordered_set<fsplatform::FolderId, FolderIdHash> visited;
+};
+
+void yieldNow(const YieldFn &yield)
+{
+    if (yield)
+        yield();
+}
+
+bool isHiddenSystemFolder(const QByteArray &path)
+{
+    if (fsplatform::isRootFolder(path))
+        return false;
+    const int value = fsplatform::attributeValue(path);
+    return value == (Attribute::Directory | Attribute::Hidden | Attribute::System)
+        || value == (Attribute::Directory | Attribute::Hidden | Attribute::System | Attribute::Alias);
+}
+
+struct SubFolder
+{
+    QString name;
+    fsplatform::FolderId id;
+};
+
+// Lists the sub-folders of v into `found`, sorted by name. Returns why the
+// listing was refused, if it was; the ones already read are kept.
+fsplatform::ListError listSubFolders(const QString &v, const QByteArray &encoded, Walk &walk,
+                                     QStringList &found)
+{
+    fsplatform::DirectoryReader reader(encoded);
+    if (reader.error() != fsplatform::ListError::None)
+        return reader.error();
+    std::vector<SubFolder> subs;
+    while (const char *raw = reader.next()) {
+        yieldNow(walk.yield);
+        if (reader.type() != fsplatform::EntryType::Folder)
+            continue;
+        const QByteArray bytes = QByteArray::fromRawData(raw, qsizetype(std::strlen(raw)));
+        if (bytes.size() > fsplatform::MaxNameBytes)
+            continue;
+        const QString name = QFile::decodeName(bytes);
+        // Bad characters, "?", and bytes that no text can name again.
+        if (hasBadNameChars(name) || QFile::encodeName(name) != bytes)
+            continue;
+        SubFolder sub{name, {}};
+        if (!reader.folderId(sub.id))
+            continue;
+        subs.push_back(std::move(sub));
+    }
+    std::sort(subs.begin(), subs.end(),
+              [](const SubFolder &a, const SubFolder &b) { return nameLess(a.name, b.name); });
+    for (SubFolder &sub : subs) {
+        if (walk.visited.insert(sub.id).second)
+            found.append(v + sub.name + nativeSeparator());
+    }
+    return reader.error();
+}
+
+// Returns how many entries it appended to `folders`.
+qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
+{
+    Guard guard(walk.dialogs, Location::FolderWalk);
+    QStringList found;
+    guard.step(104, [&] { found.clear(); });
+    guard.step(106, [&] {
+        const QStringList entries = folders;
+        for (const QString &v : entries) {
+            // The listing guard: a failure ends the work on this entry
+            // silently; a refused or vanished folder leaves the list.
+            fsplatform::ListError error = fsplatform::ListError::None;
+            try {
+                if (!isFolder(v))
+                    continue;
+                const QByteArray encoded = QFile::encodeName(v);
+                if (encoded.size() > fsplatform::MaxPathBytes)
+                    continue;
+                yieldNow(walk.yield);
+                if (isHiddenSystemFolder(encoded))
+                    continue;
+                error = listSubFolders(v, encoded, walk, found);
+            } catch (...) {
+                error = fsplatform::ListError::Other;
+            }
+            if (error == fsplatform::ListError::Denied || error == fsplatform::ListError::NotFound) {
+                const qsizetype at = folders.indexOf(v);
+                if (at >= 0)
+                    folders.removeAt(at);
+            }
+        }
+    });
+    qsizetype deeper = 0;
+    guard.step(150, [&] {
+        if (recurse && !found.isEmpty())
+            deeper = walkLevel(found, true, walk);
+    });
+    const qsizetype own = found.size() - deeper;
+    const qsizetype before = folders.size();
+    guard.step(152, [&] {
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            const QString &x = found.at(i);
+            // Entries below the next level were tested by the deeper call.
+            if (i >= own) {
+                folders.append(x);
+                continue;
+            }
+            if (!isFolder(x))
+                continue;
+            yieldNow(walk.yield);
+            if (!isHiddenSystemFolder(QFile::encodeName(x)))
+                folders.append(x);
+        }
+    });
+    return folders.size() - before;
+}
+
+} // namespace
+
+void getSubDirectories2016(QStringList &folders, bool recurse, Dialogs &dialogs,
+                           const YieldFn &yield)
+{
+    Walk walk{dialogs, yield, {}};
+    for (const QString &v : folders) {
+        fsplatform::FolderId id;
+        if (fsplatform::folderId(QFile::encodeName(v), id))
+            walk.visited.insert(id);
+    }
+    walkLevel(folders, recurse, walk);
+}

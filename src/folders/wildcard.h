@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
+
+// A listing pattern with "*" (any run of characters) and "?" (one
+// character), matched without regard to letter case. A pattern that ends in
+// ".*" also takes names without that dot, so "*.*" takes every name.
+class WildcardPattern
+{
+public:
+    explicit WildcardPattern(const QString &pattern);
+    bool matches(QStringView name) const;
+
+private:
+    QVarLengthArray<char32_t, 32> m_pattern;
+    bool m_all = false;
+};
+
+// Listing order: by name regardless of case, then exactly.
+bool nameLess(const QString &a, const QString &b);
