@@ -1,0 +1,91 @@
+// The file list's drag move and removal, on the engine alone.
+#include "app/engine.h"
+#include "core/settings.h"
+#include "support/scripteddialogs.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestListCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void autoScroll_data();
+    void autoScroll();
+    void dragEdgeCases();
+};
+
+namespace {
+struct Fixture
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    Settings settings{dir.filePath(QStringLiteral("s.conf"))};
+    Engine engine{dialogs, settings, dir.path(), YieldFn()};
+};
+} // namespace
+
+void TestListCommands::autoScroll_data()
+{
+    QTest::addColumn<int>("dragFrom");
+    QTest::addColumn<int>("hit");
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<int>("scrollTo");
+    QTest::newRow("top/item above") << 4 << 3 << int(DragEdge::Top) << 2;
+    QTest::newRow("top/first item has none above") << 2 << 1 << int(DragEdge::Top) << 0;
+    QTest::newRow("bottom/item below") << 2 << 3 << int(DragEdge::Bottom) << 4;
+    QTest::newRow("bottom/last item has none below") << 4 << 5 << int(DragEdge::Bottom) << 0;
+    QTest::newRow("middle/no scrolling") << 2 << 3 << int(DragEdge::None) << 0;
+}
+
+void TestListCommands::autoScroll()
+{
+    QFETCH(int, dragFrom);
+    QFETCH(int, hit);
+    QFETCH(int, edge);
+    QFETCH(int, scrollTo);
+    Fixture f;
+    f.engine.files().append(QStringList{"a", "b", "c", "d", "e"});
+    f.engine.mousePressedOnList();
+    f.engine.itemClicked(dragFrom);
+    QCOMPARE(f.engine.mouseMovedOnList(hit, DragEdge(edge)), scrollTo);
+    QCOMPARE(f.engine.dragItem(), hit);
+}
+
+void TestListCommands::dragEdgeCases()
+{
+    Fixture f;
+    FileListModel &files = f.engine.files();
+    files.append(QStringList{"same", "same", "other"});
+    QSignalSpy selected(&f.engine, &Engine::itemSelected);
+
+    // Over an item with the same text: no exchange, no selection.
+    f.engine.mousePressedOnList();
+    f.engine.itemClicked(1);
+    QCOMPARE(f.engine.mouseMovedOnList(2, DragEdge::Top), 0);
+    QCOMPARE(files.items(), QStringList({"same", "same", "other"}));
+    QCOMPARE(selected.count(), 0);
+
+    // Released: moves no longer exchange.
+    f.engine.mouseReleasedOnList();
+    f.engine.mouseMovedOnList(3, DragEdge::None);
+    QCOMPARE(files.item(3), QStringLiteral("other"));
+
+    // A press on empty space goes on moving the last dragged text.
+    f.engine.mousePressedOnList();
+    f.engine.mouseMovedOnList(3, DragEdge::None);
+    QCOMPARE(files.items(), QStringList({"other", "same", "same"}));
+    f.engine.mouseReleasedOnList();
+
+    // A dragged item that was removed counts as none.
+    QCOMPARE(f.engine.dragItem(), 3);
+    files.remove(3);
+    QCOMPARE(f.engine.dragItem(), 0);
+    f.engine.mousePressedOnList();
+    f.engine.mouseMovedOnList(1, DragEdge::None);
+    QCOMPARE(files.items(), QStringList({"other", "same"}));
+}
+
+QTEST_GUILESS_MAIN(TestListCommands)
+#include "tst_listcommands.moc"
