@@ -35,6 +35,23 @@ void place(QWidget *widget, int left, int top, int width, int height)
 
 constexpr int kColumnWidth = 7000;
 
+// Shows its text as given: QProgressBar's format would expand "%p" and the
+// like inside file names.
+class TextProgressBar : public QProgressBar
+{
+public:
+    using QProgressBar::QProgressBar;
+    void setBarText(const QString &text)
+    {
+        m_text = text;
+        update();
+    }
+    QString text() const override { return m_text; }
+
+private:
+    QString m_text;
+};
+
 } // namespace
 
 MainWindow::MainWindow(Engine &engine, QWidget *parent) : QWidget(parent), m_engine(engine)
@@ -72,7 +89,7 @@ MainWindow::MainWindow(Engine &engine, QWidget *parent) : QWidget(parent), m_eng
         "out of window to reveal full names."));
     place(m_files, 120, 630, 7800, 2535);
 
-    m_progress = new QProgressBar(this);
+    m_progress = new TextProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setRange(0, 1000);
     m_progress->setTextVisible(true);
@@ -213,7 +230,7 @@ void MainWindow::showPointer()
 void MainWindow::showProgress(double value, const QString &text)
 {
     m_progress->setValue(qRound(value * 10));
-    m_progress->setFormat(text);
+    static_cast<TextProgressBar *>(m_progress)->setBarText(text);
 }
 
 // True for a move over the window's or the frame's own surface; moves that

@@ -70,6 +70,7 @@ private slots:
     void clearList();
     void dragMove();
     void help();
+    void progressBar();
 };
 
 void TestMainWindow::layout_data()
@@ -402,6 +403,19 @@ void TestMainWindow::help()
     QVERIFY(!text.contains(QLatin1Char('\n')));
     QCOMPARE(f.dialogs.shown.last().title, QStringLiteral("Zerofold"));
     QCOMPARE(f.engine->files().count(), 1);
+}
+
+void TestMainWindow::progressBar()
+{
+    Fixture f;
+    f.open();
+    auto *bar = f.child<QProgressBar>(QStringLiteral("ProgressBar1"));
+    QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(bar->value(), 0);
+    // A file name is shown as it is, "%" and all.
+    f.engine->setProgress(100.0 / 3, QStringLiteral("Processing: 50%p off.bmp"));
+    QCOMPARE(bar->text(), QStringLiteral("Processing: 50%p off.bmp"));
+    QCOMPARE(bar->value(), 333);
 }
 
 QTEST_MAIN(TestMainWindow)
