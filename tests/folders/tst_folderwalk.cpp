@@ -1,0 +1,208 @@
+// The breadth-first folder walk on real temporary trees.
+#include "folders/folders.h"
+#include "support/scripteddialogs.h"
+
+#include "asnobody.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void makeFolders(const QString &root, const QStringList &relative)
+{
+    for (const QString &path : relative)
+        QVERIFY2(QDir().mkpath(root + "/" + path), qPrintable(path));
+}
+
+void makeLink(const QString &target, const QString &link)
+{
+    QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
+}
+
+// Walks from `root` + "/" and gives the entries relative to `root`, so that
+// "" stands for the starting entry.
+QStringList walkFrom(const QString &root, ScriptedDialogs &dialogs, int *yields = nullptr)
+{
+    QStringList folders{root + "/"};
+    int count = 0;
+    getSubDirectories2016(folders, true, dialogs, [&] { ++count; });
+    if (yields)
+        *yields = count;
+    QStringList relative;
+    for (const QString &f : folders)
+        relative << (f.startsWith(root + "/") ? f.mid(root.size() + 1) : "OUTSIDE:" + f);
+    return relative;
+}
+
+} // namespace
+
+class TestFolderWalk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void breadthFirstOrder_data();
+    void breadthFirstOrder();
+    void missingStartStaysAndIsNotWalked();
+    void linksNeverVisitTwice();
+    void badNamesLeftOutWithTheirTrees();
+    void pathLengthLimit();
+    void refusedFoldersLeftOut();
+};
+
+void TestFolderWalk::breadthFirstOrder_data()
+{
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("order/B before D, then C")
+        << QStringList{"B/C", "D"} << QStringList{"", "B/", "D/", "B/C/"};
+    QTest::newRow("order/grouped by parent, level by level")
+        << QStringList{"D/F", "B/C/G", "D/E", "B/C/H"}
+        << QStringList{"", "B/", "D/", "B/C/", "D/E/", "D/F/", "B/C/G/", "B/C/H/"};
+    QTest::newRow("order/by name regardless of case, then exactly")
+        << QStringList{"b", "a", "A", "_z", "B10", "B9"}
+        << QStringList{"", "_z/", "A/", "a/", "b/", "B10/", "B9/"};
+    QTest::newRow("hidden/dot-folders are ordinary folders")
+        << QStringList{".cache/x", "y"} << QStringList{"", ".cache/", "y/", ".cache/x/"};
+    QTest::newRow("empty/no sub-folders") << QStringList{} << QStringList{""};
+}
+
+void TestFolderWalk::breadthFirstOrder()
+{
+    QFETCH(QStringList, tree);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    makeFolders(dir.path() + "/A", tree + QStringList{"."});
+    // Files beside the folders are not folders.
+    QFile(dir.path() + "/A/file").open(QIODevice::WriteOnly);
+
+    ScriptedDialogs dialogs;
+    int yields = 0;
+    QCOMPARE(walkFrom(dir.path() + "/A", dialogs, &yields), expected);
+    QCOMPARE(dialogs.shown.size(), 0);
+    // Between items: at least once per folder listed and once per one found.
+    QVERIFY2(yields >= 2 * expected.size() - 1, qPrintable(QString::number(yields)));
+}
+
+void TestFolderWalk::missingStartStaysAndIsNotWalked()
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    QStringList folders{dir.path() + "/missing/", dir.path() + "/"};
+    QVERIFY(QDir().mkpath(dir.path() + "/sub"));
+    getSubDirectories2016(folders, true, dialogs, {});
+    QCOMPARE(folders, (QStringList{dir.path() + "/missing/", dir.path() + "/", dir.path() + "/sub/"}));
+}
+
+void TestFolderWalk::linksNeverVisitTwice()
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + "/A";
+    makeFolders(dir.path(), {"A/B/C", "A/D", "Outside/Y"});
+    makeLink(a, a + "/B/C/up");             // a loop back to the start
+    makeLink(a + "/B", a + "/E");           // a second way to B
+    makeLink(dir.path() + "/Outside", a + "/L"); // a folder elsewhere
+    makeLink(a + "/B/C", a + "/D/again");   // a deeper second way to C
+
+    ScriptedDialogs dialogs;
+    QCOMPARE(walkFrom(a, dialogs), (QStringList{"", "B/", "D/", "L/", "B/C/", "L/Y/"}));
+}
+
+void TestFolderWalk::badNamesLeftOutWithTheirTrees()
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + "/A";
+    const QStringList bad{QString("tab\tname"), QString("what?"), QString("c1") + QChar(0x85)};
+    for (const QString &name : bad)
+        makeFolders(a, {name + "/below"});
+    makeFolders(a, {QString::fromUtf8("caf\xc3\xa9 \xe2\x80\x99s/below")});
+    // Name bytes that are not UTF-8.
+    const QByteArray raw = QFile::encodeName(a) + "/raw\xff";
+    QVERIFY(::mkdir(raw.constData(), 0755) == 0);
+
+    ScriptedDialogs dialogs;
+    const QStringList walked = walkFrom(a, dialogs);
+    QVERIFY(::rmdir(raw.constData()) == 0); // the fixture's clean-up cannot name it
+    const QString good = QString::fromUtf8("caf\xc3\xa9 \xe2\x80\x99s/");
+    QCOMPARE(walked, (QStringList{"", good, good + "below/"}));
+}
+
+void TestFolderWalk::pathLengthLimit()
+{
+    // A chain of 200-byte names, deeper than a path may be long; made and
+    // removed relative to open folders, since the full paths cannot be used.
+    QTemporaryDir dir;
+    const QString name(200, QLatin1Char('n'));
+    const QByteArray encodedName = QFile::encodeName(name);
+    int fd = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    for (int level = 0; level < 25; ++level) {
+        QVERIFY(::mkdirat(fd, encodedName.constData(), 0755) == 0);
+        const int next = ::openat(fd, encodedName.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        QVERIFY(next >= 0);
+        fd = next;
+    }
+    ::close(fd);
+
+    ScriptedDialogs dialogs;
+    QStringList folders{dir.path() + "/"};
+    getSubDirectories2016(folders, true, dialogs, {});
+    QProcess::execute("rm", {"-rf", dir.path()});
+
+    // Every path that fits is there, none that does not.
+    int expected = 0;
+    QString path = dir.path() + "/";
+    while (QFile::encodeName(path + name + "/").size() <= 4095) {
+        path += name + "/";
+        ++expected;
+    }
+    QCOMPARE(folders.size(), expected + 1);
+    QCOMPARE(folders.last(), path);
+    QCOMPARE(dialogs.shown.size(), 0);
+}
+
+void TestFolderWalk::refusedFoldersLeftOut()
+{
+    // nobody must reach the tree, so it lives in a folder that all may enter.
+    QTemporaryDir dir(QDir::tempPath() + "/zf-walk-XXXXXX");
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString r = dir.path() + "/R";
+    makeFolders(r, {"a/x", "b/y", "c", "d/e/f", "d/g", "h"});
+    for (const char *closed : {"a", "c", "d/e"})
+        QVERIFY(::chmod(QFile::encodeName(r + "/" + closed).constData(), 0) == 0);
+    QVERIFY(::chmod(QFile::encodeName(r + "/h").constData(), 0111) == 0); // enter, not list
+    QVERIFY(QDir().mkpath(dir.path() + "/closedstart/sub"));
+    QVERIFY(::chmod(QFile::encodeName(dir.path() + "/closedstart").constData(), 0) == 0);
+
+    const NobodyResult result = runAsNobody([&] {
+        ScriptedDialogs dialogs;
+        QStringList out = walkFrom(r, dialogs);
+        QStringList closedStart{dir.path() + "/closedstart/"};
+        getSubDirectories2016(closedStart, true, dialogs, {});
+        out << "|" << closedStart << QString::number(dialogs.shown.size());
+        return out.join('\n');
+    });
+    for (const char *closed : {"a", "c", "d/e", "h"})
+        ::chmod(QFile::encodeName(r + "/" + closed).constData(), 0755);
+    ::chmod(QFile::encodeName(dir.path() + "/closedstart").constData(), 0755);
+    if (!result.ran)
+        QSKIP("cannot drop privileges to nobody (setresuid 65534) in this environment");
+
+    // Refused folders go with everything below them; their siblings stay;
+    // a refused starting folder leaves the list empty; nothing is shown.
+    QCOMPARE(result.output.split('\n'),
+             (QStringList{"", "b/", "d/", "b/y/", "d/g/", "|", "0"}));
+}
+
+QTEST_GUILESS_MAIN(TestFolderWalk)
+#include "tst_folderwalk.moc"
