@@ -3,6 +3,8 @@
 #include "app/errorreport.h"
 #include "filelist/filelistmodel.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isDigit(QChar c)
@@ -10,15 +12,35 @@ bool isDigit(QChar c)
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
-QString joined(const NameParts &parts, QStringView number)
+// Folder (in two pieces), prefix, `zeros` extra zeros, the digits, then the
+// extension: built in one allocation, as it runs once per row of whole lists.
+QString joined(QStringView folder, QStringView folderEnd, const NameParts &parts, qsizetype zeros,
+               QStringView digits)
 {
-    QString out;
-    out.reserve(parts.folder.size() + parts.prefix.size() + number.size()
-                + parts.extension.size() + 1);
-    out.append(parts.folder).append(parts.prefix).append(number);
-    if (parts.hasDot)
-        out.append(QLatin1Char('.')).append(parts.extension);
+    const qsizetype size = folder.size() + folderEnd.size() + parts.prefix.size() + zeros
+        + digits.size() + (parts.hasDot ? 1 + parts.extension.size() : 0);
+    QString out(size, Qt::Uninitialized);
+    QChar *p = out.data();
+    const auto put = [&p](QStringView piece) { p = std::copy(piece.begin(), piece.end(), p); };
+    put(folder);
+    put(folderEnd);
+    put(parts.prefix);
+    p = std::fill_n(p, zeros, QLatin1Char('0'));
+    put(digits);
+    if (parts.hasDot) {
+        *p++ = QLatin1Char('.');
+        put(parts.extension);
+    }
     return out;
+}
+
+// The digits without their leading zeros (one "0" stays for zero itself).
+QStringView significant(QStringView digits)
+{
+    qsizetype first = 0;
+    while (first + 1 < digits.size() && digits[first] == QLatin1Char('0'))
+        ++first;
+    return digits.mid(first);
 }
 
 } // namespace
@@ -55,14 +77,8 @@ int digitsBeforeExtension(QStringView path, QChar sep)
 
 QString padNumber(QStringView digits, int width)
 {
-    qsizetype first = 0;
-    while (first + 1 < digits.size() && digits[first] == QLatin1Char('0'))
-        ++first;
-    const QStringView value = digits.mid(first);
-    const qsizetype zeros = std::max<qsizetype>(0, width - value.size());
-    QString out;
-    out.reserve(zeros + value.size());
-    out.fill(QLatin1Char('0'), zeros);
+    const QStringView value = significant(digits);
+    QString out(std::max<qsizetype>(0, width - value.size()), QLatin1Char('0'));
     out.append(value);
     return out;
 }
@@ -82,13 +98,9 @@ std::vector<PreviewRow> paddedRows(const QStringList &paths, const QString &outp
         const NameParts parts = splitName(path, sep);
         if (parts.number.isEmpty())
             continue;
-        const QString number = padNumber(parts.number, width);
-        QString to;
-        to.reserve(outputFolder.size() + parts.prefix.size() + number.size()
-                   + parts.extension.size() + 2);
-        to.append(outputFolder).append(sep).append(parts.prefix).append(number);
-        if (parts.hasDot)
-            to.append(QLatin1Char('.')).append(parts.extension);
+        const QStringView value = significant(parts.number);
+        const QString to = joined(outputFolder, QStringView(&sep, 1), parts,
+                                  std::max<qsizetype>(0, width - value.size()), value);
         rows.push_back({path, normalizeSeparators(to, sep)});
     }
     return rows;
@@ -108,10 +120,7 @@ QString withOneMoreZero(const QString &to, QChar sep)
     const NameParts parts = splitName(to, sep);
     if (parts.number.isEmpty())
         return to;
-    QString number;
-    number.reserve(parts.number.size() + 1);
-    number.append(QLatin1Char('0')).append(parts.number);
-    return joined(parts, number);
+    return joined(parts.folder, {}, parts, 1, parts.number);
 }
 
 QString withOneZeroLess(const QString &to, QChar sep)
@@ -119,7 +128,7 @@ QString withOneZeroLess(const QString &to, QChar sep)
     const NameParts parts = splitName(to, sep);
     if (parts.number.size() < 2 || parts.number[0] != QLatin1Char('0'))
         return to;
-    return joined(parts, parts.number.mid(1));
+    return joined(parts.folder, {}, parts, 0, parts.number.mid(1));
 }
 
 bool numberStartsWithZero(QStringView to, QChar sep)

@@ -1,0 +1,157 @@
+// Prints the cost of padding a million file paths, of "Add Zero" over a
+// million preview rows, and the memory both models take per row.
+#include "app/dialogs.h"
+#include "app/engine.h"
+#include "core/settings.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/previewmodel.h"
+#include "rename/padding.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 1'000'000;
+constexpr int kRuns = 3;
+
+class NullDialogs : public Dialogs
+{
+public:
+    int shown = 0;
+    void setApplicationTitle(const QString &) override {}
+    void message(const QString &) override { ++shown; }
+    bool question(const QString &) override { ++shown; return false; }
+    void errorReport(const QString &) override { ++shown; }
+    QString inputBox(const QString &, const QString &) override { return QString(); }
+    QStringList openFiles(const QString &, const QString &) override { return {}; }
+    QString browseForFolder(const QString &, const QString &) override { return QString(); }
+    void openFolder(const QString &) override {}
+};
+
+// Camera-style names whose numbers run from 1 to 7 digits.
+QStringList makePaths(int count)
+{
+    static const int firstOf[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const QString folder = QStringLiteral("/home/user/Pictures/Holiday 2019/IMG_");
+    QStringList paths;
+    paths.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const int digits = 1 + i % 7;
+        const int number = firstOf[digits - 1] + (i / 7) % (9 * firstOf[digits - 1]);
+        paths << folder + QString::number(number) + QStringLiteral(".jpg");
+    }
+    return paths;
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+long long statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// The heap block behind one text: header, characters and terminator.
+long long payloadBytes(const QString &text)
+{
+    return text.isEmpty() ? 0 : 16 + (text.capacity() + 1) * qsizetype(sizeof(QChar));
+}
+
+double nsPerRow(const std::function<void()> &body, const std::function<void()> &reset)
+{
+    std::vector<double> runs;
+    for (int run = 0; run < kRuns; ++run) {
+        reset();
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        runs.push_back(double(timer.nsecsElapsed()) / kRows);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs.front();
+}
+
+void measureMemory(Dialogs &dialogs)
+{
+    const long long before = statusBytes("VmRSS");
+    FileListModel files;
+    PreviewModel preview;
+    files.append(makePaths(kRows));
+    autoAddZero(files, QStringLiteral("/home/user/Out"), preview, dialogs);
+    const long long after = statusBytes("VmRSS");
+    const long long peak = statusBytes("VmHWM");
+
+    long long texts = 0;
+    for (const QString &path : files.items())
+        texts += payloadBytes(path);
+    // Every path here is numbered, so row i came from item i; a From text
+    // that does not share its block with that item costs a block of its own.
+    int unshared = 0;
+    for (int position = 1; position <= preview.count(); ++position) {
+        const PreviewRow &row = preview.row(position);
+        if (row.from.constData() != files.item(position).constData()) {
+            texts += payloadBytes(row.from);
+            ++unshared;
+        }
+        texts += payloadBytes(row.to);
+    }
+    if (unshared)
+        std::printf("  From texts not shared with the file list: %d\n", unshared);
+    std::printf("memory: %d file items + %d preview rows\n", files.count(), preview.count());
+    std::printf("  path texts (payloads)     %8.1f bytes/row\n", double(texts) / kRows);
+    std::printf("  held beyond the texts     %8.1f bytes/row (target < 200)\n",
+                double(after - before - texts) / kRows);
+    std::printf("  peak beyond the texts     %8.1f bytes/row\n", double(peak - before - texts) / kRows);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    NullDialogs dialogs;
+
+    // First, while the process's peak is still the baseline.
+    measureMemory(dialogs);
+
+    const QString output = QStringLiteral("/home/user/Out");
+    FileListModel files;
+    files.append(makePaths(kRows));
+    PreviewModel preview;
+    const double pad = nsPerRow([&] { autoAddZero(files, output, preview, dialogs); },
+                                [&] { preview.clear(); });
+    std::printf("autoAddZero (%d paths, %d rows): %.0f ns/row (target < 1000)\n", kRows,
+                preview.count(), pad);
+    const double rowsOnly = nsPerRow([&] { (void)paddedRows(files.items(), output); }, [] {});
+    std::printf("  of which paddedRows alone: %.0f ns/row\n", rowsOnly);
+
+    QTemporaryDir dir;
+    Settings settings(dir.filePath(QStringLiteral("s.conf")));
+    Engine engine(dialogs, settings, dir.path(), {});
+    engine.outputFolderEdited(output);
+    engine.files().append(files.items());
+    engine.previewRename();
+    const double add = nsPerRow([&] { engine.addZero(); }, [] {});
+    std::printf("Add Zero (%d rows): %.0f ns/row (target < 1000)\n", engine.preview().count(), add);
+    const double remove = nsPerRow([&] { engine.removeZero(); }, [] {});
+    std::printf("Remove Zero (%d rows): %.0f ns/row\n", engine.preview().count(), remove);
+    std::printf("sample To path: %s\n", qPrintable(engine.preview().toText(kRows)));
+
+    if (dialogs.shown != 0)
+        std::printf("warning: %d boxes were shown\n", dialogs.shown);
+    return 0;
+}
