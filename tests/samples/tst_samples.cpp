@@ -1,0 +1,197 @@
+#include "app/engine.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "samples/scramble.h"
+#include "support/scripteddialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <map>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+const QString kQuestion = QStringLiteral(
+    "Would you like this software to open the folder where these sample files are stored (so "
+    "that you can view them before working with them)?");
+
+bool touch(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+// A program folder of its own, with the settings kept apart from it.
+struct Fixture
+{
+    explicit Fixture(QString programFolder = {})
+        : program(programFolder.isEmpty() ? programDir.path() : programFolder)
+    {
+    }
+    QTemporaryDir programDir;
+    QTemporaryDir dataDir;
+    QString program;
+    ScriptedDialogs dialogs;
+    Settings settings{dataDir.filePath("s.conf")};
+    Engine engine{dialogs, settings, program, [] {}};
+
+    QString sample(const QString &name) const { return program + "/Samples/" + name; }
+    bool addSamples(const QStringList &names)
+    {
+        if (!QDir(program).mkpath("Samples"))
+            return false;
+        return std::all_of(names.begin(), names.end(),
+                           [this](const QString &name) { return touch(sample(name)); });
+    }
+    QString recorded() const { return unscrambleText(settings.readSetting("Snapshot")); }
+};
+
+} // namespace
+
+class TestSamples : public QObject
+{
+    Q_OBJECT
+private slots:
+    void recordsListingOrder();
+    void recordsEmptyUntilFilesAppear_data();
+    void recordsEmptyUntilFilesAppear();
+    void loadTwice();
+    void loadSkips();
+    void loadWithoutRecord();
+    void shippedSamplesSortAfterPadding();
+};
+
+void TestSamples::recordsListingOrder()
+{
+    Fixture f;
+    QVERIFY(f.addSamples({"c1.txt", "b 2.txt", "A 10.txt"}));
+
+    f.engine.checkSampleList();
+
+    const QString expected =
+        f.sample("A 10.txt") + '|' + f.sample("b 2.txt") + '|' + f.sample("c1.txt");
+    QCOMPARE(f.settings.readSetting("Snapshot"), scrambleText(expected));
+    QCOMPARE(f.recorded(), expected);
+
+    // Once recorded, the list stays as it was.
+    QVERIFY(f.addSamples({"d4.txt"}));
+    f.engine.checkSampleList();
+    QCOMPARE(f.recorded(), expected);
+}
+
+void TestSamples::recordsEmptyUntilFilesAppear_data()
+{
+    QTest::addColumn<bool>("folderExists");
+    QTest::newRow("folder/missing") << false;
+    QTest::newRow("folder/empty") << true;
+}
+
+void TestSamples::recordsEmptyUntilFilesAppear()
+{
+    QFETCH(bool, folderExists);
+
+    Fixture f;
+    if (folderExists)
+        QVERIFY(f.addSamples({}));
+
+    f.engine.checkSampleList();
+    QVERIFY(f.settings.contains("Snapshot"));
+    QCOMPARE(f.settings.readSetting("Snapshot", "<absent>"), QString());
+
+    QVERIFY(f.addSamples({"x7.txt"}));
+    f.engine.checkSampleList();
+    QCOMPARE(f.recorded(), f.sample("x7.txt"));
+}
+
+void TestSamples::loadTwice()
+{
+    Fixture f;
+    QVERIFY(f.addSamples({"a1.txt", "a2.txt", "a10.txt"}));
+    f.engine.checkSampleList();
+    f.engine.outputFolderEdited(f.dataDir.path());
+    f.dialogs.answers = {false, true};
+
+    f.engine.loadSampleFiles();
+    f.engine.loadSampleFiles();
+
+    QCOMPARE(f.engine.files().items(),
+             (QStringList{f.sample("a1.txt"), f.sample("a10.txt"), f.sample("a2.txt")}));
+    QCOMPARE(f.dialogs.texts(Kind::Question), (QStringList{kQuestion, kQuestion}));
+    QCOMPARE(f.dialogs.texts(Kind::OpenFolder), QStringList{f.program + "/Samples/"});
+    QCOMPARE(f.dialogs.texts(Kind::ErrorReport), QStringList());
+    QCOMPARE(f.engine.preview().count(), 3);
+}
+
+void TestSamples::loadSkips()
+{
+    Fixture f;
+    QVERIFY(f.addSamples({"a1.txt", "a2.txt", "a3.txt"}));
+    f.engine.checkSampleList();
+    QVERIFY(QFile::remove(f.sample("a2.txt")));
+    // Exact comparison: a different letter case is another item.
+    const QString otherCase = f.program + "/SAMPLES/a3.txt";
+    f.engine.files().append(otherCase);
+    f.engine.files().append(f.sample("a1.txt"));
+
+    f.engine.loadSampleFiles();
+
+    QCOMPARE(f.engine.files().items(),
+             (QStringList{otherCase, f.sample("a1.txt"), f.sample("a3.txt")}));
+    QCOMPARE(f.dialogs.texts(Kind::Question), QStringList{kQuestion});
+}
+
+void TestSamples::loadWithoutRecord()
+{
+    Fixture f;
+    QVERIFY(f.addSamples({"a1.txt"}));
+
+    f.engine.loadSampleFiles();
+
+    QCOMPARE(f.engine.files().count(), 0);
+    QCOMPARE(f.dialogs.texts(Kind::Question), QStringList{kQuestion});
+    QCOMPARE(f.dialogs.texts(Kind::ErrorReport), QStringList());
+}
+
+void TestSamples::shippedSamplesSortAfterPadding()
+{
+    // The samples the build puts beside the program show what the tool is
+    // for: after padding, plain name order is numeric order.
+    Fixture f(QCoreApplication::applicationDirPath());
+    QVERIFY2(QDir(f.sample({})).exists(), "Samples/ was not copied beside the test program");
+    f.engine.checkSampleList();
+    f.engine.outputFolderEdited(f.dataDir.path());
+    f.dialogs.answers = {false};
+
+    f.engine.loadSampleFiles();
+
+    const int count = int(QDir(f.sample({})).entryList(QDir::Files).size());
+    QVERIFY(count >= 3);
+    QCOMPARE(f.engine.files().count(), count);
+    QCOMPARE(f.engine.preview().count(), count);
+    // Per name stem, the To names in text order carry rising numbers.
+    const QRegularExpression trailing(QStringLiteral("^(.*?)(\\d+)(\\.[^.]*)?$"));
+    std::map<QString, std::map<QString, qulonglong>> byStem;
+    for (const PreviewRow &row : f.engine.preview().rows()) {
+        const auto from = trailing.match(fileNamePart(row.from));
+        const auto to = trailing.match(fileNamePart(row.to));
+        QVERIFY2(from.hasMatch() && to.hasMatch(), qPrintable(row.from));
+        byStem[from.captured(1) + from.captured(3)][to.captured(0)] = from.captured(2).toULongLong();
+    }
+    for (const auto &[stem, names] : byStem) {
+        qulonglong previous = 0;
+        for (const auto &[name, number] : names) {
+            QVERIFY2(number > previous, qPrintable(name));
+            previous = number;
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSamples)
+#include "tst_samples.moc"
