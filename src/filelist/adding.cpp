@@ -1,10 +1,151 @@
 // Adding files: the file dialog, drops, and every file of a folder tree.
+#include "app/dialogs.h"
 #include "app/engine.h"
+#include "app/errorreport.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "folders/folders.h"
 
-void Engine::addFiles() {}
+namespace {
 
-void Engine::dropPaths(const QStringList &) {}
+const QString kAddFilesTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+// Qt's spelling of "All Files (*.*)": "*" also takes names without a dot.
+const QString kAllFilesFilter = QStringLiteral("All Files (*)");
+const QString kBadCharacters =
+    QStringLiteral("was not added because it has bad characters in the filename.");
+const QString kExtensionPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
+const QString kPickFolder = QStringLiteral("Please select folder:");
+const QString kAllFiles = QStringLiteral("*.*");
 
-void Engine::addAllFilesInFolder() {}
+// Hidden + archive: what a writable dot-file reads as.
+constexpr int kSkippedAttributes = Attribute::Hidden | Attribute::Archive;
 
-void Engine::addFolderTree(const QString &, const QString &) {}
+// Runs one step under the command's guard, or silently for a drop, which
+// is not guarded but must not let a failure out into the window.
+template<typename Body>
+void runStep(Guard *guard, int number, Body &&body)
+{
+    if (guard) {
+        guard->step(number, std::forward<Body>(body));
+        return;
+    }
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+// Appends every file of `folder` and its sub-folders that matches `pattern`:
+// the folder's own files first, then breadth first, one insertion per folder.
+void appendFolderTree(FileListModel &files, Dialogs &dialogs, const YieldFn &yield,
+                      const QString &folder, const QString &pattern, Guard *guard)
+{
+    const QChar sep = nativeSeparator();
+    QStringList folders;
+    runStep(guard, 114, [&] { folders = {folder.endsWith(sep) ? folder : folder + sep}; });
+    runStep(guard, 116, [&] { getSubDirectories2016(folders, true, dialogs, yield); });
+    for (const QString &v : std::as_const(folders)) {
+        std::vector<ListedFile> listed;
+        runStep(guard, 122, [&] { listed = listFilesWithAttributes(v, pattern); });
+        QStringList batch;
+        runStep(guard, 124, [&] {
+            batch.reserve(qsizetype(listed.size()));
+            for (const ListedFile &file : listed) {
+                if (file.name.startsWith(QLatin1Char('~')))
+                    continue;
+                // The listing has just passed every file through the file
+                // test and read its attributes.
+                if (file.attributes == kSkippedAttributes)
+                    continue;
+                batch.append(normalizeSeparators(v + file.name));
+            }
+        });
+        runStep(guard, 130, [&] { files.append(batch); });
+        if (yield)
+            yield();
+    }
+}
+
+} // namespace
+
+void Engine::addFiles()
+{
+    Guard guard(m_dialogs, Location::AddFiles);
+    // Steps 100 to 106 set the dialog up; Qt's takes it all in the call.
+    QStringList chosen;
+    guard.step(108, [&] { chosen = m_dialogs.openFiles(kAddFilesTitle, kAllFilesFilter); });
+    bool cancelled = false;
+    guard.step(110, [&] { cancelled = chosen.isEmpty(); });
+    if (!cancelled) {
+        if (chosen.size() == 1) {
+            guard.step(114, [&] { m_files.append(chosen.first()); });
+        } else {
+            QStringList accepted;
+            for (const QString &path : std::as_const(chosen)) {
+                QString f;
+                guard.step(130, [&] { f = normalizeSeparators(path); });
+                bool unreadable = false;
+                guard.step(132, [&] { unreadable = attributesUnreadable(f); });
+                if (unreadable)
+                    guard.step(136, [&] { m_dialogs.message(f + QStringLiteral("\r\r") + kBadCharacters); });
+                else
+                    accepted.append(f);
+            }
+            guard.step(134, [&] { m_files.append(accepted); });
+        }
+    }
+    guard.step(140, [&] { previewRename(); });
+}
+
+void Engine::dropPaths(const QStringList &paths)
+{
+    // Dropped files wait for the next folder (or the end) so that a run of
+    // them goes in as one insertion.
+    QStringList pending;
+    for (const QString &f : paths) {
+        const int attributes = attributeValue(f);
+        if (attributes >= 0 && (attributes & Attribute::Directory)) {
+            m_files.append(pending);
+            pending.clear();
+            addFolderTree(f, kAllFiles);
+        } else {
+            pending.append(f);
+        }
+    }
+    m_files.append(pending);
+}
+
+void Engine::addAllFilesInFolder()
+{
+    Guard guard(m_dialogs, Location::AddAllFilesInFolder);
+    QString ext;
+    guard.step(100, [&] {
+        ext = m_dialogs.inputBox(kExtensionPrompt,
+                                 m_settings.readSetting(QStringLiteral("Extension"), QStringLiteral("*")));
+        if (!ext.isEmpty())
+            m_settings.writeSetting(QStringLiteral("Extension"), ext);
+    });
+    bool go = false;
+    guard.step(102, [&] { go = !ext.isEmpty(); });
+    QString folder;
+    if (go) {
+        guard.step(104, [&] {
+            folder = m_dialogs.browseForFolder(kPickFolder,
+                                               m_settings.readSetting(QStringLiteral("LastFolder")));
+        });
+        guard.step(106, [&] { go = !folder.isEmpty(); });
+    }
+    if (go) {
+        guard.step(108, [&] { m_settings.writeSetting(QStringLiteral("LastFolder"), folder); });
+        guard.step(112, [&] { setPointer(PointerKind::Hourglass); });
+        appendFolderTree(m_files, m_dialogs, m_yield, folder, QStringLiteral("*.") + ext, &guard);
+        guard.step(134, [&] { setPointer(PointerKind::Default); });
+    }
+    guard.step(136, [&] { previewRename(); });
+}
+
+void Engine::addFolderTree(const QString &folder, const QString &pattern)
+{
+    appendFolderTree(m_files, m_dialogs, m_yield, folder, pattern, nullptr);
+}

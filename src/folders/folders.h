@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class Dialogs;
 
 // Attribute bits, as the rest of the program speaks of them.
@@ -29,6 +31,16 @@ void getSubDirectories2016(QStringList &folders, bool recurse, Dialogs &dialogs,
 // Bare names of the files (never folders) in `folder` that match the
 // wildcard `pattern`, hidden files included, sorted by name.
 QStringList listFilesByPattern(const QString &folder, const QString &pattern);
+
+// A file of listFilesWithAttributes: its bare name and attribute value.
+struct ListedFile
+{
+    QString name;
+    int attributes = -1;
+};
+// listFilesByPattern with each file's attribute value read in the same pass:
+// a file it gives has passed isExistingFile at that moment.
+std::vector<ListedFile> listFilesWithAttributes(const QString &folder, const QString &pattern);
 
 // True when `path` names a regular file that can be opened.
 bool isExistingFile(const QString &path);

@@ -66,8 +66,9 @@ public:
     EntryType type();
     // Attribute value of the current entry itself (-1 when unreadable).
     int attributes();
-    // openWithoutAccess for the current entry.
-    bool openWithoutAccess();
+    // openWithoutAccess for the current entry; when it opens, `attributes`
+    // (if given) receives the entry's attribute value.
+    bool openWithoutAccess(int *attributes = nullptr);
     // folderId for the current entry, links followed.
     bool folderId(FolderId &id);
 

@@ -192,14 +192,25 @@ int DirectoryReader::attributes()
     return valueFrom(own, &target, targetOk, isHiddenName(d->entry->d_name));
 }
 
-bool DirectoryReader::openWithoutAccess()
+bool DirectoryReader::openWithoutAccess(int *attributes)
 {
-    const int fd = ::openat(::dirfd(d->dir), d->entry->d_name, O_PATH | O_CLOEXEC);
+    const int dfd = ::dirfd(d->dir);
+    const char *name = d->entry->d_name;
+    const int fd = ::openat(dfd, name, O_PATH | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    struct stat target {};
+    const bool regular = ::fstat(fd, &target) == 0 && S_ISREG(target.st_mode);
     ::close(fd);
+    if (regular && attributes) {
+        // The opened file is the target; only a possible link needs a look
+        // of its own.
+        struct stat own = target;
+        if (d->entry->d_type != DT_REG && ::fstatat(dfd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            *attributes = -1;
+        else
+            *attributes = valueFrom(own, &target, true, isHiddenName(name));
+    }
     return regular;
 }
 

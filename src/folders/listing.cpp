@@ -16,36 +16,61 @@ int attributeValue(const QString &path)
     return fsplatform::attributeValue(QFile::encodeName(path));
 }
 
-QStringList listFilesByPattern(const QString &folder, const QString &pattern)
+namespace {
+
+// Lists the files of `folder` that match `pattern` and pass the file test,
+// sorted by name; `keep(name, attributes)` stores one.
+template<typename Keep>
+void listFiles(const QString &folder, const QString &pattern, bool withAttributes, Keep &&keep)
 {
     const QString dir = folder.endsWith(nativeSeparator()) ? folder : folder + nativeSeparator();
     const QByteArray encodedDir = QFile::encodeName(dir);
     fsplatform::DirectoryReader reader(encodedDir);
     if (reader.error() == fsplatform::ListError::NotFound)
-        return {};
+        return;
     if (reader.error() != fsplatform::ListError::None)
         throw Failure(QString::fromLocal8Bit(reader.errorText()));
 
     const WildcardPattern wildcard(pattern);
-    QStringList names;
-    names.reserve(100);
     while (const char *raw = reader.next()) {
         const QByteArray bytes = QByteArray::fromRawData(raw, qsizetype(std::strlen(raw)));
-        const QString name = QFile::decodeName(bytes);
+        QString name = QFile::decodeName(bytes);
         if (!wildcard.matches(name))
             continue;
         // The same answer as isExistingFile(dir + name), without resolving
         // the folder again: a name that does not survive the round trip
         // names some other path, and the whole path must fit the limit.
+        int attributes = -1;
         if (encodedDir.size() + bytes.size() > fsplatform::MaxPathBytes
-            || QFile::encodeName(name) != bytes || !reader.openWithoutAccess())
+            || QFile::encodeName(name) != bytes
+            || !reader.openWithoutAccess(withAttributes ? &attributes : nullptr))
             continue;
-        names.append(name);
+        keep(std::move(name), attributes);
     }
     if (reader.error() != fsplatform::ListError::None)
         throw Failure(QString::fromLocal8Bit(reader.errorText()));
+}
+
+} // namespace
+
+QStringList listFilesByPattern(const QString &folder, const QString &pattern)
+{
+    QStringList names;
+    names.reserve(100);
+    listFiles(folder, pattern, false, [&](QString &&name, int) { names.append(std::move(name)); });
     std::sort(names.begin(), names.end(), nameLess);
     return names;
+}
+
+std::vector<ListedFile> listFilesWithAttributes(const QString &folder, const QString &pattern)
+{
+    std::vector<ListedFile> files;
+    files.reserve(100);
+    listFiles(folder, pattern, true,
+              [&](QString &&name, int attributes) { files.push_back({std::move(name), attributes}); });
+    std::sort(files.begin(), files.end(),
+              [](const ListedFile &a, const ListedFile &b) { return nameLess(a.name, b.name); });
+    return files;
 }
 
 bool isExistingFile(const QString &path)
