@@ -48,9 +48,18 @@ QString normalizeSeparators(const QString &path, QChar sep)
     return out;
 }
 
+namespace {
+// The system cuts a path at its first NUL, so such a text would be probed as
+// a different, shorter path.
+bool probeable(const QString &path)
+{
+    return !path.isEmpty() && !path.contains(QChar(0));
+}
+} // namespace
+
 bool pathExists(const QString &path)
 {
-    if (path.isEmpty())
+    if (!probeable(path))
         return false;
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
@@ -58,7 +67,7 @@ bool pathExists(const QString &path)
 
 bool isFolder(const QString &path)
 {
-    if (path.isEmpty())
+    if (!probeable(path))
         return false;
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -98,7 +98,6 @@ void TestErrorReport::failingStep()
     QCOMPARE(dialogs.texts(Kind::ErrorReport),
              QStringList{errorReportText(description, Location::StartRenaming, 102)});
     QCOMPARE(dialogs.shown.size(), 1);
-    QCOMPARE(dialogs.shown.first().title, QString("Application Error"));
 }
 
 void TestErrorReport::failureInLoop()

@@ -140,6 +140,8 @@ void TestPaths::probes_data()
     QTest::newRow("folderTrailingSep") << "sub/" << true << true;
     QTest::newRow("linkToFolder") << "linkToSub" << true << true;
     QTest::newRow("danglingLink") << "dangling" << false << false;
+    // Regression: the text after a NUL was dropped, so "sub" was probed.
+    QTest::newRow("nulInside") << QString("sub") + QChar(0) + "x" << false << false;
 }
 
 void TestPaths::probes()
