@@ -252,7 +252,7 @@ CopyResult copyFileReplacing(const QString &source, const QString &destination,
     if (const int error = copyContent(in.get(), out.get(), st.st_size, yield))
         return failed("copy failed", error);
 
-    // Keep the modification time, as copies on the original desktop do.
+    // Keep the modification time: people sort their copies by date too.
     const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     ::futimens(out.get(), times);
 

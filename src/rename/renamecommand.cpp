@@ -48,8 +48,7 @@ std::optional<FileId> fileId(const QString &path)
 #endif
 }
 
-// What the original's directory search accepts: a file that is neither a
-// folder, nor hidden, nor a system file.
+// A file the run copies: neither a folder, nor hidden, nor a system file.
 bool isOrdinaryFile(const QString &path)
 {
     if (!isExistingFile(path))
