@@ -13,11 +13,13 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -71,6 +73,8 @@ private slots:
     void dragMove();
     void help();
     void progressBar();
+    void dropOnFileList();
+    void addAllFilesInFolder();
 };
 
 void TestMainWindow::layout_data()
@@ -416,6 +420,87 @@ void TestMainWindow::progressBar()
     f.engine->setProgress(100.0 / 3, QStringLiteral("Processing: 50%p off.bmp"));
     QCOMPARE(bar->text(), QStringLiteral("Processing: 50%p off.bmp"));
     QCOMPARE(bar->value(), 333);
+}
+
+namespace {
+void writeFile(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("x");
+}
+
+// Sends a whole drag-and-drop of `mime` onto the file list; true when accepted.
+bool dropOn(QWidget *target, QMimeData *mime)
+{
+    const QPoint at(20, 20);
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+} // namespace
+
+void TestMainWindow::dropOnFileList()
+{
+    Fixture f;
+    f.settings->writeSetting(QStringLiteral("Text1"), QStringLiteral("/out"));
+    f.open();
+    QTemporaryDir tree;
+    QDir(tree.path()).mkpath(QStringLiteral("A/B"));
+    writeFile(tree.filePath(QStringLiteral("A/Image2.bmp")));
+    writeFile(tree.filePath(QStringLiteral("A/~lock.bmp")));
+    writeFile(tree.filePath(QStringLiteral("A/B/Image10.bmp")));
+    writeFile(tree.filePath(QStringLiteral("single7.txt")));
+    f.addFiles({QStringLiteral("/old/Image1.bmp")});
+    f.engine->previewRename();
+    QWidget *target = f.fileList()->viewport();
+
+    QMimeData text;
+    text.setText(QStringLiteral("just words"));
+    QVERIFY(!dropOn(target, &text));
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(tree.filePath(QStringLiteral("single7.txt"))),
+                   QUrl::fromLocalFile(tree.filePath(QStringLiteral("A")))});
+    QVERIFY(dropOn(target, &files));
+    QCOMPARE(f.engine->files().items(),
+             QStringList({"/old/Image1.bmp", tree.filePath("single7.txt"),
+                          tree.filePath("A/Image2.bmp"), tree.filePath("A/B/Image10.bmp")}));
+    // A drop leaves the preview as it was.
+    QCOMPARE(f.engine->preview().count(), 1);
+}
+
+void TestMainWindow::addAllFilesInFolder()
+{
+    Fixture f;
+    f.settings->writeSetting(QStringLiteral("Text1"), QStringLiteral("/out"));
+    f.open();
+    QTemporaryDir tree;
+    QDir(tree.path()).mkpath(QStringLiteral("Sub"));
+    writeFile(tree.filePath(QStringLiteral("Note1.txt")));
+    writeFile(tree.filePath(QStringLiteral("Sub/Note20.TXT")));
+    writeFile(tree.filePath(QStringLiteral("Image3.bmp")));
+
+    f.dialogs.inputs = {QStringLiteral("txt")};
+    f.dialogs.folders = {tree.path()};
+    QTest::mouseClick(f.button("PushButton3"), Qt::LeftButton);
+    QCOMPARE(f.engine->files().items(),
+             QStringList({tree.filePath("Note1.txt"), tree.filePath("Sub/Note20.TXT")}));
+    QCOMPARE(f.engine->preview().count(), 2);
+    QCOMPARE(f.engine->preview().toText(1), QStringLiteral("/out/Note01.txt"));
+    QCOMPARE(f.engine->pointer(), PointerKind::Default);
+    QCOMPARE(f.settings->readSetting(QStringLiteral("Extension")), QStringLiteral("txt"));
+    QCOMPARE(f.settings->readSetting(QStringLiteral("LastFolder")), tree.path());
+
+    // The next run proposes what was answered.
+    QTest::mouseClick(f.button("PushButton3"), Qt::LeftButton);
+    const auto &prompt = f.dialogs.shown.at(f.dialogs.shown.size() - 1);
+    QCOMPARE(prompt.kind, ScriptedDialogs::Kind::InputBox);
+    QCOMPARE(prompt.extra, QStringLiteral("txt"));
 }
 
 QTEST_MAIN(TestMainWindow)
