@@ -18,9 +18,6 @@ const QString kExtensionPrompt = QStringLiteral(
 const QString kPickFolder = QStringLiteral("Please select folder:");
 const QString kAllFiles = QStringLiteral("*.*");
 
-// Hidden + archive: what a writable dot-file reads as.
-constexpr int kSkippedAttributes = Attribute::Hidden | Attribute::Archive;
-
 // Runs one step under the command's guard, or silently for a drop, which
 // is not guarded but must not let a failure out into the window.
 template<typename Body>
@@ -42,25 +39,15 @@ void appendFolderTree(FileListModel &files, Dialogs &dialogs, const YieldFn &yie
                       const QString &folder, const QString &pattern, Guard *guard)
 {
     const QChar sep = nativeSeparator();
+    FolderTreeLoader loader;
     QStringList folders;
     runStep(guard, 114, [&] { folders = {folder.endsWith(sep) ? folder : folder + sep}; });
-    runStep(guard, 116, [&] { getSubDirectories2016(folders, true, dialogs, yield); });
+    runStep(guard, 116, [&] { loader.walk(folders, dialogs, yield); });
     for (const QString &v : std::as_const(folders)) {
-        std::vector<ListedFile> listed;
-        runStep(guard, 122, [&] { listed = listFilesWithAttributes(v, pattern); });
+        // The loader leaves out "~" names and the value 34, and has passed
+        // every file through the file test.
         QStringList batch;
-        runStep(guard, 124, [&] {
-            batch.reserve(qsizetype(listed.size()));
-            for (const ListedFile &file : listed) {
-                if (file.name.startsWith(QLatin1Char('~')))
-                    continue;
-                // The listing has just passed every file through the file
-                // test and read its attributes.
-                if (file.attributes == kSkippedAttributes)
-                    continue;
-                batch.append(normalizeSeparators(v + file.name));
-            }
-        });
+        runStep(guard, 122, [&] { batch = loader.filesToLoad(v, pattern); });
         runStep(guard, 130, [&] { files.append(batch); });
         if (yield)
             yield();

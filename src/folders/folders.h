@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <vector>
+#include <memory>
 
 class Dialogs;
 
@@ -32,19 +32,36 @@ void getSubDirectories2016(QStringList &folders, bool recurse, Dialogs &dialogs,
 // wildcard `pattern`, hidden files included, sorted by name.
 QStringList listFilesByPattern(const QString &folder, const QString &pattern);
 
-// A file of listFilesWithAttributes: its bare name and attribute value.
-struct ListedFile
-{
-    QString name;
-    int attributes = -1;
-};
-// listFilesByPattern with each file's attribute value read in the same pass:
-// a file it gives has passed isExistingFile at that moment.
-std::vector<ListedFile> listFilesWithAttributes(const QString &folder, const QString &pattern);
-
 // True when `path` names a regular file that can be opened.
 bool isExistingFile(const QString &path);
 // True for names the program refuses: control characters and "?".
 bool hasBadNameChars(const QString &name);
 // True when the attributes of `path` cannot be read.
 bool attributesUnreadable(const QString &path);
+
+// Loads a whole tree: getSubDirectories2016 that keeps what it read of each
+// folder, then each folder's files taken from that reading instead of a
+// second one.
+class FolderTreeLoader
+{
+public:
+    FolderTreeLoader();
+    ~FolderTreeLoader();
+    FolderTreeLoader(const FolderTreeLoader &) = delete;
+    FolderTreeLoader &operator=(const FolderTreeLoader &) = delete;
+
+    // getSubDirectories2016(folders, true, dialogs, yield).
+    void walk(QStringList &folders, Dialogs &dialogs, const YieldFn &yield);
+
+    // The files of folder `v` that the folder loaders take, as full paths
+    // (v + name, doubled separators collapsed), sorted by name: those of
+    // listFilesByPattern(v, pattern) that pass isExistingFile, less names
+    // that start with "~" and files whose attribute value is exactly 34.
+    // Fails like listFilesByPattern.
+    QStringList filesToLoad(const QString &v, const QString &pattern);
+
+    struct Snapshots;
+
+private:
+    std::unique_ptr<Snapshots> m_snapshots;
+};

@@ -45,6 +45,14 @@ enum class ListError { None, Denied, NotFound, Other };
 
 enum class EntryType { File, Folder, Other };
 
+// What the listing alone tells of an entry, without a look at the entry.
+enum class EntryKind : quint8 {
+    PlainFile, // a regular file, not a link
+    Folder,    // a folder, not a link
+    MaybeLink, // a link, or the listing did not say
+    Other,     // anything else: never a file to load
+};
+
 // Reads one folder. Entry names are the raw bytes, "." and ".." left out.
 class DirectoryReader
 {
@@ -61,6 +69,7 @@ public:
     // Next entry, or nullptr at the end (or on a failure, see error()).
     // The name stays valid until the next call.
     const char *next();
+    EntryKind kind() const;
     // Type of the current entry, symbolic links followed; Other when the
     // target cannot be examined.
     EntryType type();
@@ -75,6 +84,27 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    ListError m_error = ListError::None;
+    int m_errno = 0;
+};
+
+// A folder opened to look up its entries by name.
+class FolderHandle
+{
+public:
+    explicit FolderHandle(const QByteArray &folder);
+    ~FolderHandle();
+    FolderHandle(const FolderHandle &) = delete;
+    FolderHandle &operator=(const FolderHandle &) = delete;
+
+    ListError error() const { return m_error; }
+    QByteArray errorText() const;
+    // openWithoutAccess for folder + name; when it opens, `attributes` (if
+    // given) receives the attribute value of folder + name.
+    bool openWithoutAccess(const char *name, int *attributes = nullptr) const;
+
+private:
+    int m_fd = -1;
     ListError m_error = ListError::None;
     int m_errno = 0;
 };

@@ -67,6 +67,28 @@ ListError classify(int error)
     }
 }
 
+// The open-without-rights test of one entry of an open folder. `type` is
+// the listing's d_type, DT_UNKNOWN when not known.
+bool openEntry(int folderFd, const char *name, unsigned char type, int *attributes)
+{
+    const int fd = ::openat(folderFd, name, O_PATH | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat target {};
+    const bool regular = ::fstat(fd, &target) == 0 && S_ISREG(target.st_mode);
+    ::close(fd);
+    if (regular && attributes) {
+        // The opened file is the target; only a possible link needs a look
+        // of its own.
+        struct stat own = target;
+        if (type != DT_REG && ::fstatat(folderFd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            *attributes = -1;
+        else
+            *attributes = valueFrom(own, &target, true, isHiddenName(name));
+    }
+    return regular;
+}
+
 } // namespace
 
 int attributeValue(const QByteArray &path)
@@ -194,24 +216,22 @@ int DirectoryReader::attributes()
 
 bool DirectoryReader::openWithoutAccess(int *attributes)
 {
-    const int dfd = ::dirfd(d->dir);
-    const char *name = d->entry->d_name;
-    const int fd = ::openat(dfd, name, O_PATH | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat target {};
-    const bool regular = ::fstat(fd, &target) == 0 && S_ISREG(target.st_mode);
-    ::close(fd);
-    if (regular && attributes) {
-        // The opened file is the target; only a possible link needs a look
-        // of its own.
-        struct stat own = target;
-        if (d->entry->d_type != DT_REG && ::fstatat(dfd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
-            *attributes = -1;
-        else
-            *attributes = valueFrom(own, &target, true, isHiddenName(name));
+    return openEntry(::dirfd(d->dir), d->entry->d_name, d->entry->d_type, attributes);
+}
+
+EntryKind DirectoryReader::kind() const
+{
+    switch (d->entry->d_type) {
+    case DT_REG:
+        return EntryKind::PlainFile;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+    case DT_UNKNOWN:
+        return EntryKind::MaybeLink;
+    default:
+        return EntryKind::Other;
     }
-    return regular;
 }
 
 bool DirectoryReader::folderId(FolderId &id)
@@ -221,6 +241,31 @@ bool DirectoryReader::folderId(FolderId &id)
         return false;
     id = {quint64(st.st_dev), quint64(st.st_ino)};
     return true;
+}
+
+FolderHandle::FolderHandle(const QByteArray &folder)
+{
+    m_fd = ::open(folder.isEmpty() ? "" : folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0) {
+        m_errno = errno;
+        m_error = classify(m_errno);
+    }
+}
+
+FolderHandle::~FolderHandle()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QByteArray FolderHandle::errorText() const
+{
+    return QByteArray(std::strerror(m_errno));
+}
+
+bool FolderHandle::openWithoutAccess(const char *name, int *attributes) const
+{
+    return m_fd >= 0 && openEntry(m_fd, name, DT_UNKNOWN, attributes);
 }
 
 } // namespace fsplatform

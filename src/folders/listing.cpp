@@ -3,6 +3,7 @@
 
 #include "app/errorreport.h"
 #include "core/paths.h"
+#include "folders/entryname.h"
 #include "folders/fsplatform.h"
 #include "folders/wildcard.h"
 
@@ -16,61 +17,34 @@ int attributeValue(const QString &path)
     return fsplatform::attributeValue(QFile::encodeName(path));
 }
 
-namespace {
-
-// Lists the files of `folder` that match `pattern` and pass the file test,
-// sorted by name; `keep(name, attributes)` stores one.
-template<typename Keep>
-void listFiles(const QString &folder, const QString &pattern, bool withAttributes, Keep &&keep)
+QStringList listFilesByPattern(const QString &folder, const QString &pattern)
 {
     const QString dir = folder.endsWith(nativeSeparator()) ? folder : folder + nativeSeparator();
     const QByteArray encodedDir = QFile::encodeName(dir);
     fsplatform::DirectoryReader reader(encodedDir);
     if (reader.error() == fsplatform::ListError::NotFound)
-        return;
+        return {};
     if (reader.error() != fsplatform::ListError::None)
         throw Failure(QString::fromLocal8Bit(reader.errorText()));
 
     const WildcardPattern wildcard(pattern);
+    QStringList names;
+    names.reserve(100);
     while (const char *raw = reader.next()) {
-        const QByteArray bytes = QByteArray::fromRawData(raw, qsizetype(std::strlen(raw)));
-        QString name = QFile::decodeName(bytes);
-        if (!wildcard.matches(name))
-            continue;
+        const qsizetype size = qsizetype(std::strlen(raw));
+        QString name = entryName(raw, size);
         // The same answer as isExistingFile(dir + name), without resolving
         // the folder again: a name that does not survive the round trip
         // names some other path, and the whole path must fit the limit.
-        int attributes = -1;
-        if (encodedDir.size() + bytes.size() > fsplatform::MaxPathBytes
-            || QFile::encodeName(name) != bytes
-            || !reader.openWithoutAccess(withAttributes ? &attributes : nullptr))
+        if (name.isNull() || encodedDir.size() + size > fsplatform::MaxPathBytes
+            || !wildcard.matches(name) || !reader.openWithoutAccess())
             continue;
-        keep(std::move(name), attributes);
+        names.append(std::move(name));
     }
     if (reader.error() != fsplatform::ListError::None)
         throw Failure(QString::fromLocal8Bit(reader.errorText()));
-}
-
-} // namespace
-
-QStringList listFilesByPattern(const QString &folder, const QString &pattern)
-{
-    QStringList names;
-    names.reserve(100);
-    listFiles(folder, pattern, false, [&](QString &&name, int) { names.append(std::move(name)); });
     std::sort(names.begin(), names.end(), nameLess);
     return names;
-}
-
-std::vector<ListedFile> listFilesWithAttributes(const QString &folder, const QString &pattern)
-{
-    std::vector<ListedFile> files;
-    files.reserve(100);
-    listFiles(folder, pattern, true,
-              [&](QString &&name, int attributes) { files.push_back({std::move(name), attributes}); });
-    std::sort(files.begin(), files.end(),
-              [](const ListedFile &a, const ListedFile &b) { return nameLess(a.name, b.name); });
-    return files;
 }
 
 bool isExistingFile(const QString &path)

@@ -3,7 +3,9 @@
 
 #include "app/errorreport.h"
 #include "core/paths.h"
+#include "folders/entryname.h"
 #include "folders/fsplatform.h"
+#include "folders/walkinternal.h"
 #include "folders/wildcard.h"
 
 #include <QFile>
@@ -29,6 +31,7 @@ struct Walk
     const YieldFn &yield;
     // Folders already collected, so that a link back up the tree ends.
     std::unordered_set<fsplatform::FolderId, FolderIdHash> visited;
+    FolderTreeLoader::Snapshots *snapshots;
 };
 
 void yieldNow(const YieldFn &yield)
@@ -61,22 +64,32 @@ fsplatform::ListError listSubFolders(const QString &v, const QByteArray &encoded
     if (reader.error() != fsplatform::ListError::None)
         return reader.error();
     std::vector<SubFolder> subs;
+    FolderSnapshot snapshot;
     while (const char *raw = reader.next()) {
         yieldNow(walk.yield);
-        if (reader.type() != fsplatform::EntryType::Folder)
+        const fsplatform::EntryKind kind = reader.kind();
+        const fsplatform::EntryType type = kind == fsplatform::EntryKind::Folder
+            ? fsplatform::EntryType::Folder
+            : kind == fsplatform::EntryKind::PlainFile ? fsplatform::EntryType::File
+                                                        : reader.type();
+        const qsizetype size = qsizetype(std::strlen(raw));
+        if (type == fsplatform::EntryType::File && walk.snapshots) {
+            snapshot.names.append(raw, size + 1);
+            snapshot.kinds.push_back(kind);
+        }
+        if (type != fsplatform::EntryType::Folder || size > fsplatform::MaxNameBytes)
             continue;
-        const QByteArray bytes = QByteArray::fromRawData(raw, qsizetype(std::strlen(raw)));
-        if (bytes.size() > fsplatform::MaxNameBytes)
-            continue;
-        const QString name = QFile::decodeName(bytes);
         // Bad characters, "?", and bytes that no text can name again.
-        if (hasBadNameChars(name) || QFile::encodeName(name) != bytes)
+        const QString name = entryName(raw, size);
+        if (name.isNull() || hasBadNameChars(name))
             continue;
         SubFolder sub{name, {}};
         if (!reader.folderId(sub.id))
             continue;
         subs.push_back(std::move(sub));
     }
+    if (walk.snapshots && reader.error() == fsplatform::ListError::None)
+        walk.snapshots->byFolder.insert(v, std::move(snapshot));
     std::sort(subs.begin(), subs.end(),
               [](const SubFolder &a, const SubFolder &b) { return nameLess(a.name, b.name); });
     for (SubFolder &sub : subs) {
@@ -145,14 +158,20 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
 
 } // namespace
 
-void getSubDirectories2016(QStringList &folders, bool recurse, Dialogs &dialogs,
-                           const YieldFn &yield)
+void walkFolders(QStringList &folders, bool recurse, Dialogs &dialogs, const YieldFn &yield,
+                 FolderTreeLoader::Snapshots *snapshots)
 {
-    Walk walk{dialogs, yield, {}};
+    Walk walk{dialogs, yield, {}, snapshots};
     for (const QString &v : folders) {
         fsplatform::FolderId id;
         if (fsplatform::folderId(QFile::encodeName(v), id))
             walk.visited.insert(id);
     }
     walkLevel(folders, recurse, walk);
+}
+
+void getSubDirectories2016(QStringList &folders, bool recurse, Dialogs &dialogs,
+                           const YieldFn &yield)
+{
+    walkFolders(folders, recurse, dialogs, yield, nullptr);
 }

@@ -73,7 +73,7 @@ bool WildcardPattern::matches(QStringView name) const
         && globMatch(m_pattern.constData(), pn - 2, folded.constData(), folded.size());
 }
 
-bool nameLess(const QString &a, const QString &b)
+bool nameLess(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
     const QChar *x = a.constData();
@@ -90,10 +90,10 @@ bool nameLess(const QString &a, const QString &b)
     }
     int c = 0;
     if (i < n)
-        c = QStringView(a).mid(i).compare(QStringView(b).mid(i), Qt::CaseInsensitive);
+        c = a.mid(i).compare(b.mid(i), Qt::CaseInsensitive);
     else
         c = a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
     if (c != 0)
         return c < 0;
-    return a < b;
+    return a.compare(b, Qt::CaseSensitive) < 0;
 }

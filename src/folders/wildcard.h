@@ -19,4 +19,4 @@ private:
 };
 
 // Listing order: by name regardless of case, then exactly.
-bool nameLess(const QString &a, const QString &b);
+bool nameLess(QStringView a, QStringView b);

@@ -1,0 +1,140 @@
+// Loading the files of a whole tree, reading each folder once.
+#include "folders/folders.h"
+
+#include "app/errorreport.h"
+#include "core/paths.h"
+#include "folders/entryname.h"
+#include "folders/fsplatform.h"
+#include "folders/walkinternal.h"
+#include "folders/wildcard.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Hidden + archive: a writable dot-file.
+constexpr int kSkippedAttributes = Attribute::Hidden | Attribute::Archive;
+
+[[noreturn]] void fail(const QByteArray &text)
+{
+    throw Failure(QString::fromLocal8Bit(text));
+}
+
+// A reading of a folder that the walk did not keep. False when the folder
+// is not there.
+bool readFolder(const QByteArray &encodedDir, FolderSnapshot &snapshot)
+{
+    fsplatform::DirectoryReader reader(encodedDir);
+    if (reader.error() == fsplatform::ListError::NotFound)
+        return false;
+    if (reader.error() != fsplatform::ListError::None)
+        fail(reader.errorText());
+    while (const char *raw = reader.next()) {
+        const fsplatform::EntryKind kind = reader.kind();
+        if (kind == fsplatform::EntryKind::Folder || kind == fsplatform::EntryKind::Other)
+            continue;
+        snapshot.names.append(raw, qsizetype(std::strlen(raw)) + 1);
+        snapshot.kinds.push_back(kind);
+    }
+    if (reader.error() != fsplatform::ListError::None)
+        fail(reader.errorText());
+    return true;
+}
+
+// prefix + the listed name, built once; null when the name has no text.
+QString joined(const QString &prefix, const char *name, qsizetype size)
+{
+    bool ascii = true;
+    for (qsizetype i = 0; i < size && ascii; ++i)
+        ascii = static_cast<unsigned char>(name[i]) < 0x80;
+    if (!ascii) {
+        const QString text = entryName(name, size);
+        return text.isNull() ? QString() : prefix + text;
+    }
+    QString path(prefix.size() + size, Qt::Uninitialized);
+    QChar *out = path.data();
+    std::copy(prefix.constBegin(), prefix.constEnd(), out);
+    out += prefix.size();
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = QLatin1Char(name[i]);
+    return path;
+}
+
+} // namespace
+
+FolderTreeLoader::FolderTreeLoader() : m_snapshots(std::make_unique<Snapshots>()) {}
+
+FolderTreeLoader::~FolderTreeLoader() = default;
+
+void FolderTreeLoader::walk(QStringList &folders, Dialogs &dialogs, const YieldFn &yield)
+{
+    walkFolders(folders, true, dialogs, yield, m_snapshots.get());
+}
+
+QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern)
+{
+    const QChar sep = nativeSeparator();
+    const QString dir = v.endsWith(sep) ? v : v + sep;
+    const QByteArray encodedDir = QFile::encodeName(dir);
+
+    FolderSnapshot snapshot;
+    const auto kept = m_snapshots->byFolder.find(v);
+    if (kept != m_snapshots->byFolder.end()) {
+        snapshot = std::move(*kept);
+        m_snapshots->byFolder.erase(kept);
+    } else if (!readFolder(encodedDir, snapshot)) {
+        return {};
+    }
+    if (snapshot.kinds.empty())
+        return {};
+
+    const fsplatform::FolderHandle folder(encodedDir);
+    if (folder.error() == fsplatform::ListError::NotFound)
+        return {};
+    if (folder.error() != fsplatform::ListError::None)
+        fail(folder.errorText());
+
+    // The listing said "regular file, not a link" of a plain file, so it
+    // opens whenever the folder lets its names be looked up: one real open
+    // per folder shows that, and a plain file without a leading dot has the
+    // value 32 or 33, never 34. Dot-files and links get a look each.
+    enum class Probe { NotYet, Passed, Failed } probe = Probe::NotYet;
+    const WildcardPattern wildcard(pattern);
+    const QString prefix = normalizeSeparators(dir);
+    QStringList paths;
+    paths.reserve(qsizetype(snapshot.kinds.size()));
+    const char *raw = snapshot.names.constData();
+    for (const fsplatform::EntryKind kind : snapshot.kinds) {
+        const char *entry = raw;
+        const qsizetype size = qsizetype(std::strlen(entry));
+        raw += size + 1;
+        if (entry[0] == '~' || encodedDir.size() + size > fsplatform::MaxPathBytes)
+            continue;
+        const QString path = joined(prefix, entry, size);
+        if (path.isNull() || !wildcard.matches(QStringView(path).mid(prefix.size())))
+            continue;
+        bool take = false;
+        if (kind == fsplatform::EntryKind::PlainFile && entry[0] != '.') {
+            if (probe == Probe::Passed) {
+                take = true;
+            } else {
+                take = folder.openWithoutAccess(entry);
+                if (probe == Probe::NotYet)
+                    probe = take ? Probe::Passed : Probe::Failed;
+            }
+        } else {
+            int attributes = -1;
+            take = folder.openWithoutAccess(entry, &attributes) && attributes != kSkippedAttributes;
+        }
+        if (take)
+            paths.append(path);
+    }
+    const qsizetype skip = prefix.size();
+    std::sort(paths.begin(), paths.end(), [skip](const QString &a, const QString &b) {
+        return nameLess(QStringView(a).mid(skip), QStringView(b).mid(skip));
+    });
+    return paths;
+}

@@ -1,0 +1,149 @@
+// The tree loader reads each folder once; its answers must be those of the
+// listing, the file test and the attribute value taken one file at a time.
+#include "core/paths.h"
+#include "folders/folders.h"
+#include "support/scripteddialogs.h"
+
+#include "asnobody.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void makeFile(const QString &path, mode_t mode = 0644)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.close();
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
+}
+
+void makeLink(const QString &target, const QString &link)
+{
+    QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
+}
+
+// The loaders' rule taken one file at a time.
+QStringList oneAtATime(const QString &v, const QString &pattern)
+{
+    QStringList out;
+    for (const QString &name : listFilesByPattern(v, pattern)) {
+        const QString p = v + name;
+        if (!name.startsWith('~') && isExistingFile(p) && attributeValue(p) != 34)
+            out << normalizeSeparators(p);
+    }
+    return out;
+}
+
+// Every kind of entry a folder may hold.
+void fillFolder(const QString &dir)
+{
+    QVERIFY(QDir().mkpath(dir + "/sub.txt"));
+    makeFile(dir + "/b2.txt");
+    makeFile(dir + "/A1.TXT");
+    makeFile(dir + "/noext");
+    makeFile(dir + "/~lock.txt");
+    makeFile(dir + "/.dot.txt");
+    makeFile(dir + "/.readonly.txt", 0444);
+    makeFile(dir + "/none.txt", 0);
+    makeFile(dir + QString::fromUtf8("/\xc3\xa9t\xc3\xa9.txt"));
+    makeLink(dir + "/b2.txt", dir + "/link.txt");
+    makeLink(dir + "/.dot.txt", dir + "/linktodot.txt");
+    makeLink(dir + "/gone", dir + "/dangling.txt");
+    makeLink(dir + "/sub.txt", dir + "/linktofolder.txt");
+    QVERIFY(::mkfifo(QFile::encodeName(dir + "/fifo.txt").constData(), 0644) == 0);
+}
+
+} // namespace
+
+class TestTreeLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAsOneFileAtATime_data();
+    void sameAsOneFileAtATime();
+    void folderThatCannotBeSearched();
+};
+
+void TestTreeLoader::sameAsOneFileAtATime_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("all") << "*.*";
+    QTest::newRow("extension") << "*.txt";
+    QTest::newRow("extension upper case") << "*.TXT";
+    QTest::newRow("question marks") << "??.*";
+    QTest::newRow("nothing") << "*.none";
+}
+
+void TestTreeLoader::sameAsOneFileAtATime()
+{
+    QFETCH(QString, pattern);
+    QTemporaryDir dir;
+    fillFolder(dir.path() + "/T");
+    fillFolder(dir.path() + "/T/sub.txt");
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/T/raw\xff.txt";
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+
+    ScriptedDialogs dialogs;
+    QStringList walked{dir.path() + "/T/"};
+    getSubDirectories2016(walked, true, dialogs, {});
+    QStringList expected;
+    for (const QString &v : walked)
+        expected << oneAtATime(v, pattern);
+
+    // From the walk's own reading, and from a fresh one.
+    FolderTreeLoader loader;
+    QStringList folders{dir.path() + "/T/"};
+    loader.walk(folders, dialogs, {});
+    QStringList loaded, reread;
+    for (const QString &v : folders) {
+        loaded << loader.filesToLoad(v, pattern);
+        reread << loader.filesToLoad(v, pattern);
+    }
+    ::unlink(raw.constData()); // the fixture's clean-up cannot name it
+
+    QCOMPARE(folders, walked);
+    QCOMPARE(loaded, expected);
+    QCOMPARE(reread, expected);
+    if (pattern == "*.*")
+        QCOMPARE(expected.size(), 16); // eight of each folder: the fixture shows something
+    QCOMPARE(dialogs.shown.size(), 0);
+}
+
+void TestTreeLoader::folderThatCannotBeSearched()
+{
+    // nobody may list the folder but not look its names up: nothing opens.
+    QTemporaryDir dir(QDir::tempPath() + "/zf-loader-XXXXXX");
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString t = dir.path() + "/T";
+    QVERIFY(QDir().mkpath(t));
+    makeFile(t + "/a1.txt");
+    makeFile(t + "/b2.txt");
+    QVERIFY(::chmod(QFile::encodeName(t).constData(), 0744) == 0);
+
+    const NobodyResult result = runAsNobody([&] {
+        ScriptedDialogs dialogs;
+        FolderTreeLoader loader;
+        QStringList folders{t + "/"};
+        loader.walk(folders, dialogs, {});
+        QStringList out{QString::number(folders.size())};
+        out << loader.filesToLoad(t + "/", "*.*") << "|" << oneAtATime(t + "/", "*.*");
+        return out.join('\n');
+    });
+    if (!result.ran)
+        QSKIP("cannot drop privileges to nobody (setresuid 65534) in this environment");
+    QCOMPARE(result.output.split('\n'), (QStringList{"1", "|"}));
+}
+
+QTEST_GUILESS_MAIN(TestTreeLoader)
+#include "tst_treeloader.moc"
