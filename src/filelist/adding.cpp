@@ -49,8 +49,10 @@ void appendFolderTree(FileListModel &files, Dialogs &dialogs, const YieldFn &yie
         QStringList batch;
         runStep(guard, 122, [&] { batch = loader.filesToLoad(v, pattern); });
         runStep(guard, 130, [&] { files.append(batch); });
-        if (yield)
-            yield();
+        runStep(guard, 132, [&] {
+            if (yield)
+                yield();
+        });
     }
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <unordered_set>
 #include <vector>
 
@@ -65,37 +66,45 @@ fsplatform::ListError listSubFolders(const QString &v, const QByteArray &encoded
         return reader.error();
     std::vector<SubFolder> subs;
     FolderSnapshot snapshot;
-    while (const char *raw = reader.next()) {
-        yieldNow(walk.yield);
-        const fsplatform::EntryKind kind = reader.kind();
-        const fsplatform::EntryType type = kind == fsplatform::EntryKind::Folder
-            ? fsplatform::EntryType::Folder
-            : kind == fsplatform::EntryKind::PlainFile ? fsplatform::EntryType::File
-                                                        : reader.type();
-        const qsizetype size = qsizetype(std::strlen(raw));
-        if (type == fsplatform::EntryType::File && walk.snapshots) {
-            snapshot.names.append(raw, size + 1);
-            snapshot.kinds.push_back(kind);
+    std::exception_ptr failure;
+    try {
+        while (const char *raw = reader.next()) {
+            yieldNow(walk.yield);
+            const fsplatform::EntryKind kind = reader.kind();
+            const fsplatform::EntryType type = kind == fsplatform::EntryKind::Folder
+                ? fsplatform::EntryType::Folder
+                : kind == fsplatform::EntryKind::PlainFile ? fsplatform::EntryType::File
+                                                            : reader.type();
+            const qsizetype size = qsizetype(std::strlen(raw));
+            if (type == fsplatform::EntryType::File && walk.snapshots) {
+                snapshot.names.append(raw, size + 1);
+                snapshot.kinds.push_back(kind);
+            }
+            if (type != fsplatform::EntryType::Folder || size > fsplatform::MaxNameBytes)
+                continue;
+            // Bad characters, "?", and bytes that no text can name again.
+            const QString name = entryName(raw, size);
+            if (name.isNull() || hasBadNameChars(name))
+                continue;
+            SubFolder sub{name, {}};
+            if (!reader.folderId(sub.id))
+                continue;
+            subs.push_back(std::move(sub));
         }
-        if (type != fsplatform::EntryType::Folder || size > fsplatform::MaxNameBytes)
-            continue;
-        // Bad characters, "?", and bytes that no text can name again.
-        const QString name = entryName(raw, size);
-        if (name.isNull() || hasBadNameChars(name))
-            continue;
-        SubFolder sub{name, {}};
-        if (!reader.folderId(sub.id))
-            continue;
-        subs.push_back(std::move(sub));
+    } catch (...) {
+        // The sub-folders read before the failure are kept.
+        failure = std::current_exception();
     }
-    if (walk.snapshots && reader.error() == fsplatform::ListError::None)
-        walk.snapshots->byFolder.insert(v, std::move(snapshot));
     std::sort(subs.begin(), subs.end(),
               [](const SubFolder &a, const SubFolder &b) { return nameLess(a.name, b.name); });
     for (SubFolder &sub : subs) {
         if (walk.visited.insert(sub.id).second)
             found.append(v + sub.name + nativeSeparator());
     }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (walk.snapshots && reader.error() == fsplatform::ListError::None)
+        walk.snapshots->byFolder.insert(v, std::move(snapshot));
     return reader.error();
 }
 
@@ -105,21 +114,37 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
     Guard guard(walk.dialogs, Location::FolderWalk);
     QStringList found;
     guard.step(104, [&] { found.clear(); });
+    // The report guard holds until the first listing; from then on the
+    // listing guard ends the work on an entry silently at a failure, and a
+    // refused or vanished folder leaves the list.
+    bool listingGuard = false;
+    auto run = [&](int number, const auto &body) {
+        if (listingGuard)
+            body();
+        else
+            guard.step(number, body);
+    };
     guard.step(106, [&] {
         const QStringList entries = folders;
         for (const QString &v : entries) {
-            // The listing guard: a failure ends the work on this entry
-            // silently; a refused or vanished folder leaves the list.
             fsplatform::ListError error = fsplatform::ListError::None;
             try {
-                if (!isFolder(v))
+                bool skip = false;
+                run(108, [&] { skip = !isFolder(v); });
+                if (skip)
                     continue;
-                const QByteArray encoded = QFile::encodeName(v);
-                if (encoded.size() > fsplatform::MaxPathBytes)
+                QByteArray encoded;
+                run(110, [&] {
+                    encoded = QFile::encodeName(v);
+                    skip = encoded.size() > fsplatform::MaxPathBytes;
+                });
+                if (skip)
                     continue;
-                yieldNow(walk.yield);
-                if (isHiddenSystemFolder(encoded))
+                run(114, [&] { yieldNow(walk.yield); });
+                run(116, [&] { skip = isHiddenSystemFolder(encoded); });
+                if (skip)
                     continue;
+                listingGuard = true;
                 error = listSubFolders(v, encoded, walk, found);
             } catch (...) {
                 error = fsplatform::ListError::Other;
@@ -138,21 +163,22 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
     });
     const qsizetype own = found.size() - deeper;
     const qsizetype before = folders.size();
-    guard.step(152, [&] {
-        for (qsizetype i = 0; i < found.size(); ++i) {
-            const QString &x = found.at(i);
-            // Entries below the next level were tested by the deeper call.
-            if (i >= own) {
-                folders.append(x);
-                continue;
-            }
-            if (!isFolder(x))
-                continue;
-            yieldNow(walk.yield);
-            if (!isHiddenSystemFolder(QFile::encodeName(x)))
-                folders.append(x);
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const QString &x = found.at(i);
+        // Entries below the next level were tested by the deeper call.
+        if (i >= own) {
+            folders.append(x);
+            continue;
         }
-    });
+        bool keep = true;
+        guard.step(154, [&] { keep = isFolder(x); });
+        if (!keep)
+            continue;
+        guard.step(156, [&] { yieldNow(walk.yield); });
+        guard.step(158, [&] { keep = !isHiddenSystemFolder(QFile::encodeName(x)); });
+        if (keep)
+            guard.step(160, [&] { folders.append(x); });
+    }
     return folders.size() - before;
 }
 

@@ -1,5 +1,6 @@
 // Adding files through the Engine: the file dialog, drops and whole folders.
 #include "app/engine.h"
+#include "app/errorreport.h"
 #include "core/settings.h"
 #include "folders/folders.h"
 #include "support/scripteddialogs.h"
@@ -83,6 +84,7 @@ private slots:
     void addAllRemembersAnswers();
     void addAllCancels();
     void addAllBusyAndBatched();
+    void failuresAreReportedAndTheCommandGoesOn();
 };
 
 void TestAdding::addFiles_data()
@@ -292,6 +294,37 @@ void TestAdding::addAllBusyAndBatched()
     QCOMPARE(pointer.first().first().value<PointerKind>(), PointerKind::Hourglass);
     // One insertion per folder that has files to add: T, Other, Sub, Deeper.
     QCOMPARE(inserted.count(), 4);
+}
+
+void TestAdding::failuresAreReportedAndTheCommandGoesOn()
+{
+    QTemporaryDir dir;
+    makeFile(dir.filePath("T/a1.txt"));
+    makeFile(dir.filePath("T/Sub/b2.txt"));
+    ScriptedDialogs dialogs;
+    Settings settings(dir.filePath("s.conf"));
+    Engine engine(dialogs, settings, dir.path(), [] { throw Failure("no events"); });
+
+    // The walk reports its own failure and goes on; the command reports the
+    // one after its folder and still resets the pointer and rebuilds the
+    // preview. The listing failure left the sub-folder out.
+    dialogs.inputs.push_back("*");
+    dialogs.folders.push_back(dir.filePath("T"));
+    engine.addAllFilesInFolder();
+    QCOMPARE(engine.files().items(), QStringList{dir.filePath("T/a1.txt")});
+    QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::ErrorReport),
+             (QStringList{errorReportText("no events", Location::FolderWalk, 114),
+                          errorReportText("no events", Location::AddAllFilesInFolder, 132)}));
+    QCOMPARE(engine.pointer(), PointerKind::Default);
+    QCOMPARE(engine.preview().count(), 1);
+
+    // A drop is not guarded: nothing of the failure leaves it but the
+    // walk's own report.
+    dialogs.shown.clear();
+    engine.dropPaths({dir.filePath("T")});
+    QCOMPARE(engine.files().count(), 2);
+    QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::ErrorReport),
+             QStringList{errorReportText("no events", Location::FolderWalk, 114)});
 }
 
 QTEST_GUILESS_MAIN(TestAdding)

@@ -1,4 +1,5 @@
 // The breadth-first folder walk on real temporary trees.
+#include "app/errorreport.h"
 #include "folders/folders.h"
 #include "support/scripteddialogs.h"
 
@@ -56,6 +57,7 @@ private slots:
     void badNamesLeftOutWithTheirTrees();
     void pathLengthLimit();
     void refusedFoldersLeftOut();
+    void failuresUnderBothGuards();
 };
 
 void TestFolderWalk::breadthFirstOrder_data()
@@ -202,6 +204,21 @@ void TestFolderWalk::refusedFoldersLeftOut()
     // a refused starting folder leaves the list empty; nothing is shown.
     QCOMPARE(result.output.split('\n'),
              (QStringList{"", "b/", "d/", "b/y/", "d/g/", "|", "0"}));
+}
+
+void TestFolderWalk::failuresUnderBothGuards()
+{
+    // A yield that always fails: before the first listing the report shows
+    // it and the walk goes on; inside the listing it ends that entry
+    // silently, and the entry stays in the list.
+    QTemporaryDir dir;
+    makeFolders(dir.path(), {"A/B", "A/C"});
+    ScriptedDialogs dialogs;
+    QStringList folders{dir.path() + "/A/"};
+    getSubDirectories2016(folders, true, dialogs, [] { throw Failure("yield failed"); });
+    QCOMPARE(folders, QStringList{dir.path() + "/A/"});
+    QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::ErrorReport),
+             QStringList{errorReportText("yield failed", Location::FolderWalk, 114)});
 }
 
 QTEST_GUILESS_MAIN(TestFolderWalk)
