@@ -73,11 +73,8 @@ public:
     // Type of the current entry, symbolic links followed; Other when the
     // target cannot be examined.
     EntryType type();
-    // Attribute value of the current entry itself (-1 when unreadable).
-    int attributes();
-    // openWithoutAccess for the current entry; when it opens, `attributes`
-    // (if given) receives the entry's attribute value.
-    bool openWithoutAccess(int *attributes = nullptr);
+    // openWithoutAccess for the current entry.
+    bool openWithoutAccess();
     // folderId for the current entry, links followed.
     bool folderId(FolderId &id);
 

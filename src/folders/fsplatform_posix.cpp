@@ -109,15 +109,7 @@ int attributeValue(const QByteArray &path)
 
 bool openWithoutAccess(const QByteArray &path)
 {
-    if (path.isEmpty())
-        return false;
-    const int fd = ::open(path.constData(), O_PATH | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return regular;
+    return !path.isEmpty() && openEntry(AT_FDCWD, path.constData(), DT_UNKNOWN, nullptr);
 }
 
 bool isRootFolder(const QByteArray &path)
@@ -203,20 +195,9 @@ EntryType DirectoryReader::type()
     return S_ISREG(st.st_mode) ? EntryType::File : EntryType::Other;
 }
 
-int DirectoryReader::attributes()
+bool DirectoryReader::openWithoutAccess()
 {
-    const int dfd = ::dirfd(d->dir);
-    struct stat own {};
-    if (::fstatat(dfd, d->entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0)
-        return -1;
-    struct stat target {};
-    const bool targetOk = S_ISLNK(own.st_mode) && ::fstatat(dfd, d->entry->d_name, &target, 0) == 0;
-    return valueFrom(own, &target, targetOk, isHiddenName(d->entry->d_name));
-}
-
-bool DirectoryReader::openWithoutAccess(int *attributes)
-{
-    return openEntry(::dirfd(d->dir), d->entry->d_name, d->entry->d_type, attributes);
+    return openEntry(::dirfd(d->dir), d->entry->d_name, d->entry->d_type, nullptr);
 }
 
 EntryKind DirectoryReader::kind() const

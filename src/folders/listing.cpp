@@ -49,7 +49,9 @@ QStringList listFilesByPattern(const QString &folder, const QString &pattern)
 
 bool isExistingFile(const QString &path)
 {
-    return fsplatform::openWithoutAccess(QFile::encodeName(path));
+    // A text the file-name encoding cannot hold would name some other file.
+    const QByteArray encoded = QFile::encodeName(path);
+    return fsplatform::openWithoutAccess(encoded) && QFile::decodeName(encoded) == path;
 }
 
 bool hasBadNameChars(const QString &name)

@@ -22,7 +22,7 @@ struct FolderIdHash
 {
     size_t operator()(const fsplatform::FolderId &id) const noexcept
     {
-        return std::hash<quint64>()(id.inode * 31u + id.device);
+        return std::hash<quint64>()(id.inode ^ (id.device * 0x9e3779b97f4a7c15ull));
     }
 };
 

@@ -172,8 +172,10 @@ void TestFolderListing::fileTest_data()
     makeLink(dir + "/file.txt", dir + "/link.txt");
     makeLink(dir + "/folder", dir + "/folderlink");
     QVERIFY(::mkfifo(QFile::encodeName(dir + "/pipe").constData(), 0644) == 0);
+    makeFile(dir + "/" + QChar(0xFFFD));
 
     QTest::newRow("file/plain") << "file.txt" << true;
+    QTest::newRow("file/replacement character") << QString(QChar(0xFFFD)) << true;
     QTest::newRow("file/no rights at all") << "norights.txt" << true;
     QTest::newRow("file/through a link") << "link.txt" << true;
     QTest::newRow("not/folder") << "folder" << false;
@@ -182,6 +184,8 @@ void TestFolderListing::fileTest_data()
     QTest::newRow("not/fifo") << "pipe" << false;
     QTest::newRow("not/missing") << "missing.txt" << false;
     QTest::newRow("not/file used as a folder") << "file.txt/x" << false;
+    // Encoded as U+FFFD, a lone surrogate would find the file above.
+    QTest::newRow("not/lone surrogate") << QString(QChar(0xD800)) << false;
 }
 
 void TestFolderListing::fileTest()
