@@ -23,8 +23,11 @@ constexpr int Alias = 1024;
 int attributeValue(const QString &path);
 
 // Appends every folder below the entries of `folders` (each ending in a
-// separator), level by level, leaving out hidden system folders and
-// folders that cannot be listed.
+// separator), level by level, each folder's sub-folders sorted by name.
+// Leaves out hidden system folders and folders that cannot be listed (a
+// refused entry is removed), and any folder already collected, so that a
+// link back up the tree ends. Yields between items; failures are reported
+// through `dialogs` or, inside a listing, dropped silently.
 void getSubDirectories2016(QStringList &folders, bool recurse, Dialogs &dialogs,
                            const YieldFn &yield);
 
@@ -32,7 +35,7 @@ void getSubDirectories2016(QStringList &folders, bool recurse, Dialogs &dialogs,
 // wildcard `pattern`, hidden files included, sorted by name.
 QStringList listFilesByPattern(const QString &folder, const QString &pattern);
 
-// True when `path` names a regular file that can be opened.
+// True when `path` names a regular file that can be opened without rights.
 bool isExistingFile(const QString &path);
 // True for names the program refuses: control characters and "?".
 bool hasBadNameChars(const QString &name);
