@@ -5,8 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/forkedchild.h"
 
 namespace {
 const QChar win = QLatin1Char('\\');
@@ -18,21 +17,6 @@ bool makeFile(const QString &path)
     return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
 }
 
-// Runs `probe` in a child that has dropped root's rights; its answer is the
-// child's exit status (1 true, 0 false, anything else a fault).
-int asNobody(bool (*probe)(const QString &), const QString &path)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
-            _exit(3);
-        _exit(probe(path) ? 1 : 0);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 } // namespace
 
 class TestPaths : public QObject
@@ -175,9 +159,14 @@ void TestPaths::probesWithoutAccess()
     // The temporary folder itself must be reachable by the child.
     QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther));
 
-    QCOMPARE(asNobody(pathExists, closed + "/file.txt"), 0);
-    QCOMPARE(asNobody(isFolder, closed + "/sub"), 0);
-    QCOMPARE(asNobody(isFolder, closed), 1);
+    const std::optional<QString> answers = runInChild(ChildUser::Nobody, [&] {
+        const auto yesNo = [](bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); };
+        return yesNo(pathExists(closed + "/file.txt")) + ' ' + yesNo(isFolder(closed + "/sub"))
+            + ' ' + yesNo(isFolder(closed));
+    });
+    if (!answers)
+        QSKIP("could not drop to the nobody user to test a folder without access");
+    QCOMPARE(*answers, QStringLiteral("no no yes"));
 }
 
 void TestPaths::desktop()

@@ -2,7 +2,7 @@
 #include "app/errorreport.h"
 #include "folders/folders.h"
 
-#include "asnobody.h"
+#include "support/forkedchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,7 +146,7 @@ void TestFolderListing::refusedListingFails()
     makeFile(closed + "/a.txt");
     QVERIFY(::chmod(QFile::encodeName(closed).constData(), 0) == 0);
 
-    const NobodyResult result = runAsNobody([&] {
+    const std::optional<QString> result = runInChild(ChildUser::Nobody, [&] {
         try {
             return listFilesByPattern(closed, "*.*").join('|');
         } catch (const Failure &failure) {
@@ -154,10 +154,10 @@ void TestFolderListing::refusedListingFails()
         }
     });
     ::chmod(QFile::encodeName(closed).constData(), 0755);
-    if (!result.ran)
+    if (!result)
         QSKIP("cannot drop privileges to nobody in this environment");
-    QVERIFY2(result.output.startsWith("failure: "), qPrintable(result.output));
-    QVERIFY(result.output.size() > 9);
+    QVERIFY2(result->startsWith("failure: "), qPrintable(*result));
+    QVERIFY(result->size() > 9);
 }
 
 void TestFolderListing::fileTest_data()

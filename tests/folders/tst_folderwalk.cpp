@@ -3,7 +3,7 @@
 #include "folders/folders.h"
 #include "support/scripteddialogs.h"
 
-#include "asnobody.h"
+#include "support/forkedchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,7 +186,7 @@ void TestFolderWalk::refusedFoldersLeftOut()
     QVERIFY(QDir().mkpath(dir.path() + "/closedstart/sub"));
     QVERIFY(::chmod(QFile::encodeName(dir.path() + "/closedstart").constData(), 0) == 0);
 
-    const NobodyResult result = runAsNobody([&] {
+    const std::optional<QString> result = runInChild(ChildUser::Nobody, [&] {
         ScriptedDialogs dialogs;
         QStringList out = walkFrom(r, dialogs);
         QStringList closedStart{dir.path() + "/closedstart/"};
@@ -197,12 +197,12 @@ void TestFolderWalk::refusedFoldersLeftOut()
     for (const char *closed : {"a", "c", "d/e", "h"})
         ::chmod(QFile::encodeName(r + "/" + closed).constData(), 0755);
     ::chmod(QFile::encodeName(dir.path() + "/closedstart").constData(), 0755);
-    if (!result.ran)
+    if (!result)
         QSKIP("cannot drop privileges to nobody (setresuid 65534) in this environment");
 
     // Refused folders go with everything below them; their siblings stay;
     // a refused starting folder leaves the list empty; nothing is shown.
-    QCOMPARE(result.output.split('\n'),
+    QCOMPARE(result->split('\n'),
              (QStringList{"", "b/", "d/", "b/y/", "d/g/", "|", "0"}));
 }
 

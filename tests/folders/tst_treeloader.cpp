@@ -4,7 +4,7 @@
 #include "folders/folders.h"
 #include "support/scripteddialogs.h"
 
-#include "asnobody.h"
+#include "support/forkedchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +131,7 @@ void TestTreeLoader::folderThatCannotBeSearched()
     makeFile(t + "/b2.txt");
     QVERIFY(::chmod(QFile::encodeName(t).constData(), 0744) == 0);
 
-    const NobodyResult result = runAsNobody([&] {
+    const std::optional<QString> result = runInChild(ChildUser::Nobody, [&] {
         ScriptedDialogs dialogs;
         FolderTreeLoader loader;
         QStringList folders{t + "/"};
@@ -140,9 +140,9 @@ void TestTreeLoader::folderThatCannotBeSearched()
         out << loader.filesToLoad(t + "/", "*.*") << "|" << oneAtATime(t + "/", "*.*");
         return out.join('\n');
     });
-    if (!result.ran)
+    if (!result)
         QSKIP("cannot drop privileges to nobody (setresuid 65534) in this environment");
-    QCOMPARE(result.output.split('\n'), (QStringList{"1", "|"}));
+    QCOMPARE(result->split('\n'), (QStringList{"1", "|"}));
 }
 
 QTEST_GUILESS_MAIN(TestTreeLoader)

@@ -1,6 +1,6 @@
 #include "rename/copy.h"
 
-#include "forkedchild.h"
+#include "support/forkedchild.h"
 
 #include <QDir>
 #include <QFile>

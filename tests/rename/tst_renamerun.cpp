@@ -2,7 +2,7 @@
 #include "core/settings.h"
 #include "support/scripteddialogs.h"
 
-#include "forkedchild.h"
+#include "support/forkedchild.h"
 
 #include <QCryptographicHash>
 #include <QDir>
