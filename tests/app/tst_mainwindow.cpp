@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "support/scripteddialogs.h"
+#include "support/files.h"
 
 #include <QApplication>
 #include <QDir>
@@ -423,13 +424,6 @@ void TestMainWindow::progressBar()
 }
 
 namespace {
-void writeFile(const QString &path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("x");
-}
-
 // Sends a whole drag-and-drop of `mime` onto the file list; true when accepted.
 bool dropOn(QWidget *target, QMimeData *mime)
 {
@@ -451,10 +445,10 @@ void TestMainWindow::dropOnFileList()
     f.open();
     QTemporaryDir tree;
     QDir(tree.path()).mkpath(QStringLiteral("A/B"));
-    writeFile(tree.filePath(QStringLiteral("A/Image2.bmp")));
-    writeFile(tree.filePath(QStringLiteral("A/~lock.bmp")));
-    writeFile(tree.filePath(QStringLiteral("A/B/Image10.bmp")));
-    writeFile(tree.filePath(QStringLiteral("single7.txt")));
+    QVERIFY(writeFile(tree.filePath(QStringLiteral("A/Image2.bmp"))));
+    QVERIFY(writeFile(tree.filePath(QStringLiteral("A/~lock.bmp"))));
+    QVERIFY(writeFile(tree.filePath(QStringLiteral("A/B/Image10.bmp"))));
+    QVERIFY(writeFile(tree.filePath(QStringLiteral("single7.txt"))));
     f.addFiles({QStringLiteral("/old/Image1.bmp")});
     f.engine->previewRename();
     QWidget *target = f.fileList()->viewport();
@@ -481,9 +475,9 @@ void TestMainWindow::addAllFilesInFolder()
     f.open();
     QTemporaryDir tree;
     QDir(tree.path()).mkpath(QStringLiteral("Sub"));
-    writeFile(tree.filePath(QStringLiteral("Note1.txt")));
-    writeFile(tree.filePath(QStringLiteral("Sub/Note20.TXT")));
-    writeFile(tree.filePath(QStringLiteral("Image3.bmp")));
+    QVERIFY(writeFile(tree.filePath(QStringLiteral("Note1.txt"))));
+    QVERIFY(writeFile(tree.filePath(QStringLiteral("Sub/Note20.TXT"))));
+    QVERIFY(writeFile(tree.filePath(QStringLiteral("Image3.bmp"))));
 
     f.dialogs.inputs = {QStringLiteral("txt")};
     f.dialogs.folders = {tree.path()};

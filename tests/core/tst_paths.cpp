@@ -6,16 +6,11 @@
 #include <QTest>
 
 #include "support/forkedchild.h"
+#include "support/files.h"
 
 namespace {
 const QChar win = QLatin1Char('\\');
 const QChar posix = QLatin1Char('/');
-
-bool makeFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
-}
 
 } // namespace
 
@@ -136,8 +131,8 @@ void TestPaths::probes()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(makeFile(dir.filePath("file.txt")));
-    QVERIFY(makeFile(dir.filePath("Bild ü 1.jpg")));
+    QVERIFY(writeFile(dir.filePath("file.txt")));
+    QVERIFY(writeFile(dir.filePath("Bild ü 1.jpg")));
     QVERIFY(QDir(dir.path()).mkdir("sub"));
     QVERIFY(QFile::link(dir.filePath("sub"), dir.filePath("linkToSub")));
     QVERIFY(QFile::link(dir.filePath("gone"), dir.filePath("dangling")));
@@ -154,7 +149,7 @@ void TestPaths::probesWithoutAccess()
     const QString closed = dir.filePath("closed");
     QVERIFY(QDir(dir.path()).mkdir("closed"));
     QVERIFY(QDir(closed).mkdir("sub"));
-    QVERIFY(makeFile(closed + "/file.txt"));
+    QVERIFY(writeFile(closed + "/file.txt"));
     QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     // The temporary folder itself must be reachable by the child.
     QVERIFY(QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther));

@@ -1,6 +1,7 @@
 #include "rename/copy.h"
 
 #include "support/forkedchild.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,18 +24,6 @@ QByteArray content(qint64 size)
     for (qint64 i = 0; i < size; ++i)
         data[i] = char((i * 131 + i / 4093) & 0xFF);
     return data;
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 // Hidden entries included: a temporary file left behind would be one.

@@ -3,6 +3,7 @@
 #include "support/scripteddialogs.h"
 
 #include "support/forkedchild.h"
+#include "support/files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,18 +22,6 @@ namespace {
 const QString kDone = QStringLiteral("Done.");
 const QString kFolderMissing = QStringLiteral("Folder does not exist. Please select another folder.");
 const QString kFailureHead = QStringLiteral("These files could not be written:\r");
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 QByteArray checksum(const QString &path)
 {

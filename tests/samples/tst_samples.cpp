@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "samples/scramble.h"
 #include "support/scripteddialogs.h"
+#include "support/files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,12 +22,6 @@ namespace {
 const QString kQuestion = QStringLiteral(
     "Would you like this software to open the folder where these sample files are stored (so "
     "that you can view them before working with them)?");
-
-bool touch(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly);
-}
 
 // A program folder of its own, with the settings kept apart from it.
 struct Fixture
@@ -48,7 +43,7 @@ struct Fixture
         if (!QDir(program).mkpath("Samples"))
             return false;
         return std::all_of(names.begin(), names.end(),
-                           [this](const QString &name) { return touch(sample(name)); });
+                           [this](const QString &name) { return writeFile(sample(name)); });
     }
     QString recorded() const { return unscrambleText(settings.readSetting("Snapshot")); }
 };
