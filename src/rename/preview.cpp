@@ -6,7 +6,17 @@
 
 namespace {
 const QString kNoFilesPreviewed = QStringLiteral("No files previewed.");
+
+// Rewrites every To path at once, so the view sees one change.
+void adjustEveryTo(PreviewModel &preview, QString (*adjust)(const QString &, QChar))
+{
+    std::vector<QString> to;
+    to.reserve(size_t(preview.count()));
+    for (const PreviewRow &row : preview.rows())
+        to.push_back(adjust(row.to, nativeSeparator()));
+    preview.setToTexts(std::move(to));
 }
+} // namespace
 
 void Engine::previewRename()
 {
@@ -28,13 +38,7 @@ void Engine::addZero()
         return;
     }
     guard.step(102, [&] { setPointer(PointerKind::Hourglass); });
-    guard.step(104, [&] {
-        std::vector<QString> to;
-        to.reserve(size_t(m_preview.count()));
-        for (const PreviewRow &row : m_preview.rows())
-            to.push_back(withOneMoreZero(row.to));
-        m_preview.setToTexts(std::move(to));
-    });
+    guard.step(104, [&] { adjustEveryTo(m_preview, withOneMoreZero); });
     guard.step(106, [&] { setRemoveZeroEnabled(true); });
     guard.step(108, [&] { setPointer(PointerKind::Default); });
 }
@@ -47,13 +51,7 @@ void Engine::removeZero()
         return;
     }
     guard.step(102, [&] { setPointer(PointerKind::Hourglass); });
-    guard.step(104, [&] {
-        std::vector<QString> to;
-        to.reserve(size_t(m_preview.count()));
-        for (const PreviewRow &row : m_preview.rows())
-            to.push_back(withOneZeroLess(row.to));
-        m_preview.setToTexts(std::move(to));
-    });
+    guard.step(104, [&] { adjustEveryTo(m_preview, withOneZeroLess); });
     guard.step(106, [&] {
         // Off as soon as one row has no zero left to give.
         for (const PreviewRow &row : m_preview.rows()) {
