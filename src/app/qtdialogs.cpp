@@ -3,7 +3,10 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -58,7 +61,8 @@ QString QtDialogs::browseForFolder(const QString &title, const QString &initialF
     QFileDialog dialog(m_owner, title);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    if (!initialFolder.isEmpty() && QDir(initialFolder).exists()) {
+    const bool proposed = !initialFolder.isEmpty() && QDir(initialFolder).exists();
+    if (proposed) {
         // Open in the parent with the proposed folder selected.
         QDir parent(initialFolder);
         if (parent.cdUp()) {
@@ -67,7 +71,19 @@ QString QtDialogs::browseForFolder(const QString &title, const QString &initialF
         } else {
             dialog.setDirectory(initialFolder);
         }
+    } else {
+        // Not the working directory, which means nothing to the user.
+        dialog.setDirectory(QDir::homePath());
     }
+    // A status line under the dialog names the folder selected.
+    auto *status = new QLabel(proposed ? initialFolder : QString(), &dialog);
+    status->setObjectName(QStringLiteral("statusLine"));
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+        grid->addWidget(status, grid->rowCount(), 0, 1, -1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, status, [status](const QString &path) {
+        if (QFileInfo(path).isDir())
+            status->setText(QDir::toNativeSeparators(QDir::cleanPath(path)));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return QDir::toNativeSeparators(QDir::cleanPath(dialog.selectedFiles().constFirst()));

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,8 +23,13 @@ void whenModal(std::function<void(QWidget *)> act)
         QWidget *modal = nullptr;
         for (int i = 0; i < 200 && !(modal = QApplication::activeModalWidget()); ++i)
             QTest::qWait(10);
-        if (modal)
-            act(modal);
+        if (!modal)
+            return;
+        QPointer<QWidget> guard(modal);
+        act(modal);
+        // A failed check inside `act` must not leave the dialog waiting.
+        if (guard && guard->isVisible())
+            guard->close();
     });
 }
 
@@ -61,18 +68,22 @@ void TestQtDialogs::folderPicker()
     // Opens in the parent of the proposed folder, with that folder selected.
     QString opened;
     QStringList selected;
+    QString statusLine;
     whenModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         QVERIFY(dialog);
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Please select folder:"));
         opened = dialog->directory().absolutePath();
         selected = dialog->selectedFiles();
+        if (auto *status = dialog->findChild<QLabel *>(QStringLiteral("statusLine")))
+            statusLine = status->text();
         answerFolder(modal, photos + QStringLiteral("/2024"));
     });
     QCOMPARE(dialogs.browseForFolder(QStringLiteral("Please select folder:"), photos),
              photos + QStringLiteral("/2024"));
     QCOMPARE(opened, QDir(dir.path()).absolutePath());
     QCOMPARE(selected, QStringList({photos}));
+    QCOMPARE(statusLine, photos);
 
     // The root keeps its separator; a proposed folder that is gone is no failure.
     whenModal([](QWidget *modal) { answerFolder(modal, QStringLiteral("/")); });
