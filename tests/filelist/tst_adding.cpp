@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "folders/folders.h"
 #include "support/scripteddialogs.h"
+#include "support/files.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -22,15 +23,6 @@ namespace {
 
 const QString kPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
-
-void makeFile(const QString &path, mode_t mode = 0644)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.close();
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
-}
 
 // One engine over a temporary tree, with scripted dialogs and its own store.
 struct Fixture

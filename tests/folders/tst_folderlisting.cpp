@@ -3,6 +3,7 @@
 #include "folders/folders.h"
 
 #include "support/forkedchild.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,23 +13,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-void makeFile(const QString &path, mode_t mode = 0644)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.close();
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
-}
-
-void makeLink(const QString &target, const QString &link)
-{
-    QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
-}
-
-} // namespace
 
 class TestFolderListing : public QObject
 {

@@ -4,6 +4,7 @@
 #include "support/scripteddialogs.h"
 
 #include "support/forkedchild.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +22,6 @@ void makeFolders(const QString &root, const QStringList &relative)
 {
     for (const QString &path : relative)
         QVERIFY2(QDir().mkpath(root + "/" + path), qPrintable(path));
-}
-
-void makeLink(const QString &target, const QString &link)
-{
-    QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
 }
 
 // Walks from `root` + "/" and gives the entries relative to `root`, so that

@@ -5,6 +5,7 @@
 #include "support/scripteddialogs.h"
 
 #include "support/forkedchild.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,19 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-void makeFile(const QString &path, mode_t mode = 0644)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.close();
-    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode) == 0);
-}
-
-void makeLink(const QString &target, const QString &link)
-{
-    QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
-}
 
 // The loaders' rule taken one file at a time.
 QStringList oneAtATime(const QString &v, const QString &pattern)
