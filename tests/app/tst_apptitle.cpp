@@ -1,9 +1,6 @@
 // The application title that message boxes carry.
-#include "app/engine.h"
-#include "core/settings.h"
-#include "support/scripteddialogs.h"
+#include "support/enginefixture.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestAppTitle : public QObject
@@ -34,15 +31,13 @@ void TestAppTitle::makeApplicationTitle()
 {
     QFETCH(QString, product);
     QFETCH(QString, title);
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    Settings settings(dir.filePath(QStringLiteral("s.conf")));
-    Engine engine(dialogs, settings, dir.path(), YieldFn());
+    EngineFixture f;
+    Engine &engine = f.engine;
     engine.makeApplicationTitle(product);
     QCOMPARE(engine.applicationTitle(), title);
     QVERIFY(title.size() <= 40);
     engine.addZero();
-    QCOMPARE(dialogs.shown.last().title, title);
+    QCOMPARE(f.dialogs.shown.last().title, title);
 }
 
 QTEST_GUILESS_MAIN(TestAppTitle)

@@ -1,10 +1,7 @@
 // The file list's drag move and removal, on the engine alone.
-#include "app/engine.h"
-#include "core/settings.h"
-#include "support/scripteddialogs.h"
+#include "support/enginefixture.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 class TestListCommands : public QObject
@@ -16,15 +13,7 @@ private slots:
     void dragEdgeCases();
 };
 
-namespace {
-struct Fixture
-{
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    Settings settings{dir.filePath(QStringLiteral("s.conf"))};
-    Engine engine{dialogs, settings, dir.path(), YieldFn()};
-};
-} // namespace
+using Fixture = EngineFixture;
 
 void TestListCommands::autoScroll_data()
 {

@@ -1,8 +1,6 @@
 #include "app/engine.h"
-#include "core/settings.h"
-#include "support/scripteddialogs.h"
+#include "support/enginefixture.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using Kind = ScriptedDialogs::Kind;
@@ -146,10 +144,9 @@ void TestZeros::sequences()
     QFETCH(QStringList, messages);
     QCOMPARE(enabledAfter.size(), ops.size());
 
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    Settings settings(dir.filePath("s.conf"));
-    Engine engine(dialogs, settings, dir.path(), {});
+    EngineFixture f;
+    Engine &engine = f.engine;
+    ScriptedDialogs &dialogs = f.dialogs;
     engine.outputFolderEdited("/out");
     engine.files().append(files);
     QVERIFY(engine.removeZeroEnabled());
@@ -197,10 +194,8 @@ void TestZeros::pointerAroundCommands()
     QFETCH(QString, op);
     QFETCH(QList<PointerKind>, changes);
 
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    Settings settings(dir.filePath("s.conf"));
-    Engine engine(dialogs, settings, dir.path(), {});
+    EngineFixture f;
+    Engine &engine = f.engine;
     engine.outputFolderEdited("/out");
     engine.files().append(files);
     if (previewFirst)
