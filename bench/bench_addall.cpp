@@ -1,10 +1,10 @@
 // "Add All File(s) In Folder" on 100,000 files in 1,000 folders, next to
 // `find DIR -type f` on the same tree, and the longest stretch without a
 // yield to the event loop.
-#include "app/engine.h"
+#include "controller/controller.h"
 #include "core/settings.h"
 #include "folders/folders.h"
-#include "app/dialogs.h"
+#include "controller/dialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,17 +81,17 @@ Run runOnce(const QString &root)
         ++run.yields;
         sinceYield.restart();
     };
-    Engine engine(dialogs, settings, store.path(), yield);
+    Controller controller(dialogs, settings, store.path(), yield);
 
     QElapsedTimer timer;
     timer.start();
     sinceYield.start();
-    engine.addAllFilesInFolder();
+    controller.addAllFilesInFolder();
     run.engineMs = timer.nsecsElapsed() / 1e6;
     run.longestGapMs = longest / 1e6;
-    run.files = engine.files().count();
-    if (engine.preview().count() != run.files || dialogs.unexpected != 0)
-        std::fprintf(stderr, "unexpected: %d preview rows, %d boxes shown\n", engine.preview().count(),
+    run.files = controller.files().count();
+    if (controller.preview().count() != run.files || dialogs.unexpected != 0)
+        std::fprintf(stderr, "unexpected: %d preview rows, %d boxes shown\n", controller.preview().count(),
                      dialogs.unexpected);
 
     QProcess find;
@@ -146,7 +146,7 @@ int main(int argc, char **argv)
         FolderTreeLoader loader;
         QStringList folders{root + QLatin1Char('/')};
         timer.restart();
-        loader.walk(folders, dialogs, [] {});
+        loader.walk(folders, [&dialogs](const QString &text) { dialogs.errorReport(text); }, [] {});
         const double walkMs = timer.nsecsElapsed() / 1e6;
         timer.restart();
         qsizetype listed = 0;
@@ -156,10 +156,10 @@ int main(int argc, char **argv)
         BenchDialogs answers(root);
         QTemporaryDir store;
         Settings settings(store.filePath("s.conf"));
-        Engine engine(answers, settings, store.path(), [] {});
-        engine.addAllFilesInFolder();
+        Controller controller(answers, settings, store.path(), [] {});
+        controller.addAllFilesInFolder();
         timer.restart();
-        engine.previewRename();
+        controller.previewRename();
         const double previewMs = timer.nsecsElapsed() / 1e6;
         std::printf("walk alone: %.1f ms for %lld folders; files of every folder: %.1f ms for %lld files; "
                     "preview alone: %.1f ms\n",

@@ -1,11 +1,11 @@
 // Prints the cost of padding a million file paths, of "Add Zero" over a
 // million preview rows, and the memory both models take per row.
-#include "app/dialogs.h"
-#include "app/engine.h"
+#include "controller/dialogs.h"
+#include "controller/controller.h"
 #include "core/settings.h"
-#include "filelist/filelistmodel.h"
-#include "filelist/previewmodel.h"
-#include "rename/padding.h"
+#include "controller/filelistmodel.h"
+#include "controller/previewmodel.h"
+#include "plan/padding.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -85,13 +85,13 @@ double nsPerRow(const std::function<void()> &body, const std::function<void()> &
     return runs.front();
 }
 
-void measureMemory(Dialogs &dialogs)
+void measureMemory()
 {
     const long long before = statusBytes("VmRSS");
     FileListModel files;
     PreviewModel preview;
     files.append(makePaths(kRows));
-    autoAddZero(files, QStringLiteral("/home/user/Out"), preview, dialogs);
+    preview.append(paddedRows(files.items(), QStringLiteral("/home/user/Out")));
     const long long after = statusBytes("VmRSS");
     const long long peak = statusBytes("VmHWM");
 
@@ -126,30 +126,30 @@ int main(int argc, char **argv)
     NullDialogs dialogs;
 
     // First, while the process's peak is still the baseline.
-    measureMemory(dialogs);
+    measureMemory();
 
     const QString output = QStringLiteral("/home/user/Out");
     FileListModel files;
     files.append(makePaths(kRows));
     PreviewModel preview;
-    const double pad = nsPerRow([&] { autoAddZero(files, output, preview, dialogs); },
+    const double pad = nsPerRow([&] { preview.append(paddedRows(files.items(), output)); },
                                 [&] { preview.clear(); });
-    std::printf("autoAddZero (%d paths, %d rows): %.0f ns/row (target < 1000)\n", kRows,
+    std::printf("padding (%d paths, %d rows): %.0f ns/row (target < 1000)\n", kRows,
                 preview.count(), pad);
     const double rowsOnly = nsPerRow([&] { (void)paddedRows(files.items(), output); }, [] {});
     std::printf("  of which paddedRows alone: %.0f ns/row\n", rowsOnly);
 
     QTemporaryDir dir;
     Settings settings(dir.filePath(QStringLiteral("s.conf")));
-    Engine engine(dialogs, settings, dir.path(), {});
-    engine.outputFolderEdited(output);
-    engine.files().append(files.items());
-    engine.previewRename();
-    const double add = nsPerRow([&] { engine.addZero(); }, [] {});
-    std::printf("Add Zero (%d rows): %.0f ns/row (target < 1000)\n", engine.preview().count(), add);
-    const double remove = nsPerRow([&] { engine.removeZero(); }, [] {});
-    std::printf("Remove Zero (%d rows): %.0f ns/row\n", engine.preview().count(), remove);
-    std::printf("sample To path: %s\n", qPrintable(engine.preview().toText(kRows)));
+    Controller controller(dialogs, settings, dir.path(), {});
+    controller.outputFolderEdited(output);
+    controller.files().append(files.items());
+    controller.previewRename();
+    const double add = nsPerRow([&] { controller.addZero(); }, [] {});
+    std::printf("Add Zero (%d rows): %.0f ns/row (target < 1000)\n", controller.preview().count(), add);
+    const double remove = nsPerRow([&] { controller.removeZero(); }, [] {});
+    std::printf("Remove Zero (%d rows): %.0f ns/row\n", controller.preview().count(), remove);
+    std::printf("sample To path: %s\n", qPrintable(controller.preview().toText(kRows)));
 
     if (dialogs.shown != 0)
         std::printf("warning: %d boxes were shown\n", dialogs.shown);

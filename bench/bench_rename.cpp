@@ -3,8 +3,8 @@
 //
 //   bench_rename [work folder]   (default: a temporary folder; needs ~4 GB)
 
-#include "app/dialogs.h"
-#include "app/engine.h"
+#include "controller/dialogs.h"
+#include "controller/controller.h"
 #include "core/settings.h"
 
 #include <QCoreApplication>
@@ -84,21 +84,21 @@ RunFigures timeRun(const QString &root, const QString &in, const QString &out,
     Settings settings(root + "/bench.conf");
     QElapsedTimer sinceYield;
     qint64 longestGap = 0;
-    Engine engine(dialogs, settings, root, [&] {
+    Controller controller(dialogs, settings, root, [&] {
         longestGap = std::max(longestGap, sinceYield.nsecsElapsed());
         sinceYield.restart();
     });
-    engine.outputFolderEdited(out);
+    controller.outputFolderEdited(out);
     std::vector<PreviewRow> rows;
     rows.reserve(size_t(names.size()));
     for (const QString &name : names)
         rows.push_back({in + '/' + name, out + "/g" + name.mid(1)});
-    engine.preview().append(std::move(rows));
+    controller.preview().append(std::move(rows));
 
     QElapsedTimer clock;
     clock.start();
     sinceYield.start();
-    engine.startRenaming();
+    controller.startRenaming();
     longestGap = std::max(longestGap, sinceYield.nsecsElapsed());
     const double seconds = clock.nsecsElapsed() / 1e9;
     return {seconds, longestGap / 1e6, int(dialogs.messages.size()) - 1};

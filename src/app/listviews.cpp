@@ -1,6 +1,6 @@
 #include "app/listviews.h"
 
-#include "app/engine.h"
+#include "controller/controller.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
@@ -60,7 +60,7 @@ void ListView::ensureVisible(int position)
     scrollTo(model()->index(position - 1, 0));
 }
 
-FileListView::FileListView(Engine &engine, QWidget *parent) : ListView(parent), m_engine(engine)
+FileListView::FileListView(Controller &controller, QWidget *parent) : ListView(parent), m_controller(controller)
 {
     setAcceptDrops(true);
     setDropIndicatorShown(false);
@@ -68,8 +68,8 @@ FileListView::FileListView(Engine &engine, QWidget *parent) : ListView(parent), 
     setDragEnabled(false);
     setDragDropMode(QAbstractItemView::DropOnly);
     setMouseTracking(true);
-    connect(&m_engine, &Engine::itemSelected, this, &ListView::selectPosition);
-    connect(&m_engine, &Engine::dragPointerChanged, this, &FileListView::showDragPointer);
+    connect(&m_controller, &Controller::itemSelected, this, &ListView::selectPosition);
+    connect(&m_controller, &Controller::dragPointerChanged, this, &FileListView::showDragPointer);
 }
 
 void FileListView::showDragPointer(bool dragging)
@@ -84,23 +84,23 @@ void FileListView::showDragPointer(bool dragging)
 void FileListView::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete)
-        m_engine.removeItem(selectedPosition());
+        m_controller.removeItem(selectedPosition());
     ListView::keyPressEvent(event);
 }
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    m_engine.removeItem(selectedPosition());
+    m_controller.removeItem(selectedPosition());
     event->accept();
 }
 
 void FileListView::mousePressEvent(QMouseEvent *event)
 {
     ListView::mousePressEvent(event);
-    m_engine.mousePressedOnList();
+    m_controller.mousePressedOnList();
     const int hit = hitTest(event->position().toPoint());
     if (hit > 0)
-        m_engine.itemClicked(selectedPosition() > 0 ? selectedPosition() : hit);
+        m_controller.itemClicked(selectedPosition() > 0 ? selectedPosition() : hit);
 }
 
 void FileListView::mouseMoveEvent(QMouseEvent *event)
@@ -113,7 +113,7 @@ void FileListView::mouseMoveEvent(QMouseEvent *event)
         edge = DragEdge::Top;
     else if (pos.y() > viewport()->height() - rowHeight)
         edge = DragEdge::Bottom;
-    const int scrollTo = m_engine.mouseMovedOnList(hitTest(pos), edge);
+    const int scrollTo = m_controller.mouseMovedOnList(hitTest(pos), edge);
     if (scrollTo > 0)
         ensureVisible(scrollTo);
     event->accept();
@@ -122,12 +122,12 @@ void FileListView::mouseMoveEvent(QMouseEvent *event)
 void FileListView::mouseReleaseEvent(QMouseEvent *event)
 {
     ListView::mouseReleaseEvent(event);
-    m_engine.mouseReleasedOnList();
+    m_controller.mouseReleasedOnList();
 }
 
 void FileListView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (m_engine.acceptsDrop(!localPaths(event->mimeData()).isEmpty()))
+    if (m_controller.acceptsDrop(!localPaths(event->mimeData()).isEmpty()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -135,7 +135,7 @@ void FileListView::dragEnterEvent(QDragEnterEvent *event)
 
 void FileListView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (m_engine.acceptsDrop(!localPaths(event->mimeData()).isEmpty()))
+    if (m_controller.acceptsDrop(!localPaths(event->mimeData()).isEmpty()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -149,5 +149,5 @@ void FileListView::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    m_engine.dropPaths(paths);
+    m_controller.dropPaths(paths);
 }

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class Engine;
+class Controller;
 
 // Report-style list: no root decoration, uniform rows, one selected item.
 class ListView : public QTreeView
@@ -28,7 +28,7 @@ class FileListView : public ListView
 {
     Q_OBJECT
 public:
-    FileListView(Engine &engine, QWidget *parent = nullptr);
+    FileListView(Controller &controller, QWidget *parent = nullptr);
 
     void setDragPointer(std::optional<QCursor> cursor) { m_dragPointer = std::move(cursor); }
 
@@ -45,6 +45,6 @@ protected:
 private:
     void showDragPointer(bool dragging);
 
-    Engine &m_engine;
+    Controller &m_controller;
     std::optional<QCursor> m_dragPointer;
 };

@@ -1,4 +1,4 @@
-#include "app/engine.h"
+#include "controller/controller.h"
 #include "app/mainwindow.h"
 #include "app/qtdialogs.h"
 #include "core/settings.h"
@@ -20,8 +20,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(MainWindow::productName());
     QtDialogs dialogs;
     Settings settings;
-    Engine engine(dialogs, settings, QCoreApplication::applicationDirPath());
-    MainWindow window(engine);
+    Controller controller(dialogs, settings, QCoreApplication::applicationDirPath());
+    MainWindow window(controller);
     dialogs.setOwner(&window);
     window.startUp();
     window.show();

@@ -1,7 +1,8 @@
 #include "app/mainwindow.h"
 
-#include "app/engine.h"
-#include "app/errorreport.h"
+#include "controller/controller.h"
+#include "controller/locations.h"
+#include "core/failure.h"
 #include "app/listviews.h"
 #include "app/pointer.h"
 #include "core/paths.h"
@@ -54,7 +55,7 @@ private:
 
 } // namespace
 
-MainWindow::MainWindow(Engine &engine, QWidget *parent) : QWidget(parent), m_engine(engine)
+MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(pixels(8040), pixels(9315));
@@ -81,9 +82,9 @@ MainWindow::MainWindow(Engine &engine, QWidget *parent) : QWidget(parent), m_eng
     QPushButton *browse = makeButton("PushButton10", QStringLiteral("..."), 6960, 300, 600, 345, m_frame);
     QPushButton *help = makeButton("PushButton8", QStringLiteral("Help"), 120, 120, 7800, 405, this);
 
-    m_files = new FileListView(m_engine, this);
+    m_files = new FileListView(m_controller, this);
     m_files->setObjectName(QStringLiteral("ListView1"));
-    m_files->setModel(&m_engine.files());
+    m_files->setModel(&m_controller.files());
     m_files->setToolTip(QStringLiteral(
         "Drag and drop files here. Double-click item to remove it. Move | line to right and "
         "out of window to reveal full names."));
@@ -95,7 +96,7 @@ MainWindow::MainWindow(Engine &engine, QWidget *parent) : QWidget(parent), m_eng
     m_progress->setTextVisible(true);
     m_progress->setAlignment(Qt::AlignCenter);
     place(m_progress, 120, 8790, 7800, 405);
-    showProgress(m_engine.progressValue(), m_engine.progressText());
+    showProgress(m_controller.progressValue(), m_controller.progressText());
 
     QPushButton *addFiles = makeButton("PushButton1", QStringLiteral("Add File(s)"), 120, 3250, 3840, 405, this);
     QPushButton *addAll = makeButton("PushButton3", QStringLiteral("Add All File(s) In Folder"), 4080, 3250, 3840, 405, this);
@@ -105,7 +106,7 @@ MainWindow::MainWindow(Engine &engine, QWidget *parent) : QWidget(parent), m_eng
 
     m_preview = new ListView(this);
     m_preview->setObjectName(QStringLiteral("ListView2"));
-    m_preview->setModel(&m_engine.preview());
+    m_preview->setModel(&m_controller.preview());
     m_preview->setMouseTracking(true);
     m_preview->viewport()->setMouseTracking(true);
     m_preview->viewport()->installEventFilter(this);
@@ -131,27 +132,27 @@ MainWindow::MainWindow(Engine &engine, QWidget *parent) : QWidget(parent), m_eng
         setTabOrder(order[i - 1], order[i]);
     m_progress->setFocusPolicy(Qt::NoFocus);
 
-    connect(addFiles, &QPushButton::clicked, &m_engine, &Engine::addFiles);
-    connect(addAll, &QPushButton::clicked, &m_engine, &Engine::addAllFilesInFolder);
-    connect(m_startRenaming, &QPushButton::clicked, &m_engine, &Engine::startRenaming);
-    connect(addZero, &QPushButton::clicked, &m_engine, &Engine::addZero);
-    connect(m_removeZero, &QPushButton::clicked, &m_engine, &Engine::removeZero);
-    connect(loadSamples, &QPushButton::clicked, &m_engine, &Engine::loadSampleFiles);
-    connect(help, &QPushButton::clicked, &m_engine, &Engine::help);
-    connect(clearList, &QPushButton::clicked, &m_engine, &Engine::clearList);
-    connect(browse, &QPushButton::clicked, &m_engine, &Engine::browseOutputFolder);
+    connect(addFiles, &QPushButton::clicked, &m_controller, &Controller::addFiles);
+    connect(addAll, &QPushButton::clicked, &m_controller, &Controller::addAllFilesInFolder);
+    connect(m_startRenaming, &QPushButton::clicked, &m_controller, &Controller::startRenaming);
+    connect(addZero, &QPushButton::clicked, &m_controller, &Controller::addZero);
+    connect(m_removeZero, &QPushButton::clicked, &m_controller, &Controller::removeZero);
+    connect(loadSamples, &QPushButton::clicked, &m_controller, &Controller::loadSampleFiles);
+    connect(help, &QPushButton::clicked, &m_controller, &Controller::help);
+    connect(clearList, &QPushButton::clicked, &m_controller, &Controller::clearList);
+    connect(browse, &QPushButton::clicked, &m_controller, &Controller::browseOutputFolder);
 
     connect(m_outputFolder, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text != m_engine.outputFolder())
-            m_engine.outputFolderEdited(text);
+        if (text != m_controller.outputFolder())
+            m_controller.outputFolderEdited(text);
     });
-    connect(&m_engine, &Engine::outputFolderChanged, m_outputFolder, &QLineEdit::setText);
-    connect(&m_engine, &Engine::removeZeroEnabledChanged, m_removeZero, &QPushButton::setEnabled);
-    connect(&m_engine, &Engine::renamingChanged, m_startRenaming,
+    connect(&m_controller, &Controller::outputFolderChanged, m_outputFolder, &QLineEdit::setText);
+    connect(&m_controller, &Controller::removeZeroEnabledChanged, m_removeZero, &QPushButton::setEnabled);
+    connect(&m_controller, &Controller::renamingChanged, m_startRenaming,
             [this](bool running) { m_startRenaming->setEnabled(!running); });
-    connect(&m_engine, &Engine::pointerChanged, this, &MainWindow::showPointer);
-    connect(&m_engine, &Engine::progressChanged, this, &MainWindow::showProgress);
-    m_removeZero->setEnabled(m_engine.removeZeroEnabled());
+    connect(&m_controller, &Controller::pointerChanged, this, &MainWindow::showPointer);
+    connect(&m_controller, &Controller::progressChanged, this, &MainWindow::showProgress);
+    m_removeZero->setEnabled(m_controller.removeZeroEnabled());
 }
 
 QPushButton *MainWindow::makeButton(const char *name, const QString &caption, int left, int top,
@@ -172,32 +173,32 @@ QPushButton *MainWindow::makeButton(const char *name, const QString &caption, in
 
 void MainWindow::startUp()
 {
-    Guard guard(m_engine.dialogs(), Location::FormLoad);
-    const QString folder = m_engine.programFolder();
+    Guard guard(m_controller.reporter(), Location::FormLoad);
+    const QString folder = m_controller.programFolder();
     guard.step(100, [&] { applySkin(); });
     guard.step(104, [&] {
         setWindowTitle(productName());
         setWindowIcon(QIcon(QStringLiteral(":/zerofold.png")));
-        m_engine.makeApplicationTitle(productName());
+        m_controller.makeApplicationTitle(productName());
     });
     const QString handPointer = folder + QStringLiteral("/HAND-M.CUR");
     bool hasPointer = false;
     guard.step(106, [&] { hasPointer = pathExists(handPointer); });
     if (hasPointer)
         guard.step(108, [&] { m_customPointer = loadPointerFile(handPointer); });
-    guard.step(110, [&] { m_engine.checkSampleList(); });
-    guard.step(128, [&] { m_engine.setUpColumns(); });
+    guard.step(110, [&] { m_controller.checkSampleList(); });
+    guard.step(128, [&] { m_controller.setUpColumns(); });
     guard.step(130, [&] { m_files->setColumnWidth(0, pixels(kColumnWidth)); });
     guard.step(136, [&] { m_preview->setColumnWidth(0, pixels(kColumnWidth)); });
     guard.step(138, [&] { m_preview->setColumnWidth(1, pixels(kColumnWidth)); });
-    guard.step(140, [&] { m_engine.loadOutputFolder(); });
+    guard.step(140, [&] { m_controller.loadOutputFolder(); });
     m_files->setDragPointer(loadPointerFile(folder + QStringLiteral("/drag.ico")));
     showPointer();
 }
 
 void MainWindow::applySkin()
 {
-    QFile skin(m_engine.programFolder() + QStringLiteral("/x/o.cjs"));
+    QFile skin(m_controller.programFolder() + QStringLiteral("/x/o.cjs"));
     if (!skin.exists())
         return;
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
@@ -214,7 +215,7 @@ void MainWindow::applySkin()
 
 void MainWindow::showPointer()
 {
-    switch (m_engine.pointer()) {
+    switch (m_controller.pointer()) {
     case PointerKind::Hourglass:
         setCursor(Qt::WaitCursor);
         break;
@@ -249,9 +250,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         if (m_buttons.contains(watched))
-            m_engine.pointerOverButton();
+            m_controller.pointerOverButton();
         else if (watched == m_preview->viewport() || overBareSurface(watched, event))
-            m_engine.pointerOverBackground();
+            m_controller.pointerOverBackground();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class Engine;
+class Controller;
 class FileListView;
 class ListView;
 class QGroupBox;
@@ -14,12 +14,12 @@ class QProgressBar;
 class QPushButton;
 
 // The one working window. It lays out the controls, turns their events into
-// engine calls, and shows what the engine reports back.
+// controller calls, and shows what the controller reports back.
 class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MainWindow(Engine &engine, QWidget *parent = nullptr);
+    explicit MainWindow(Controller &controller, QWidget *parent = nullptr);
 
     // Everything that runs before the window first shows.
     void startUp();
@@ -43,7 +43,7 @@ private:
     void showPointer();
     void showProgress(double value, const QString &text);
 
-    Engine &m_engine;
+    Controller &m_controller;
     QGroupBox *m_frame = nullptr;
     QLineEdit *m_outputFolder = nullptr;
     FileListView *m_files = nullptr;

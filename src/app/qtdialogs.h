@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "controller/dialogs.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #include "core/paths.h"
 
-#include "app/errorreport.h"
+#include "core/failure.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-// Long loops call this between items so the window stays live. Engine code
+// Long loops call this between items so the window stays live. Controller code
 // takes it as a parameter and never assumes an event loop of its own.
 using YieldFn = std::function<void()>;
 

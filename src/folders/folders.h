@@ -7,7 +7,7 @@
 
 #include <memory>
 
-class Dialogs;
+#include "core/failure.h"
 
 // Attribute bits, as the rest of the program speaks of them.
 namespace Attribute {
@@ -19,6 +19,10 @@ constexpr int Archive = 32;
 constexpr int Alias = 1024;
 } // namespace Attribute
 
+// Location string of the walk's error report.
+inline const QString kFolderWalkLocation =
+    QStringLiteral("in Corvatile2021/08/31.AddFolder.GetSubDirectories2016 ");
+
 // The attribute value of a path, or -1 when it cannot be read.
 int attributeValue(const QString &path);
 
@@ -27,8 +31,8 @@ int attributeValue(const QString &path);
 // Leaves out hidden system folders and folders that cannot be listed (a
 // refused entry is removed), and any folder already collected, so that a
 // link back up the tree ends. Yields between items; failures are reported
-// through `dialogs` or, inside a listing, dropped silently.
-void getSubDirectories2016(QStringList &folders, bool recurse, Dialogs &dialogs,
+// through `report` or, inside a listing, dropped silently.
+void getSubDirectories2016(QStringList &folders, bool recurse, const ReportFn &report,
                            const YieldFn &yield);
 
 // Bare names of the files (never folders) in `folder` that match the
@@ -53,8 +57,8 @@ public:
     FolderTreeLoader(const FolderTreeLoader &) = delete;
     FolderTreeLoader &operator=(const FolderTreeLoader &) = delete;
 
-    // getSubDirectories2016(folders, true, dialogs, yield).
-    void walk(QStringList &folders, Dialogs &dialogs, const YieldFn &yield);
+    // getSubDirectories2016(folders, true, report, yield).
+    void walk(QStringList &folders, const ReportFn &report, const YieldFn &yield);
 
     // The files of folder `v` that the folder loaders take, as full paths
     // (v + name, doubled separators collapsed), sorted by name: those of

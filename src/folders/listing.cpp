@@ -1,7 +1,7 @@
 // Listing by pattern and the file tests.
 #include "folders/folders.h"
 
-#include "app/errorreport.h"
+#include "core/failure.h"
 #include "core/paths.h"
 #include "folders/entryname.h"
 #include "folders/fsplatform.h"

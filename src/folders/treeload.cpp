@@ -1,7 +1,7 @@
 // Loading the files of a whole tree, reading each folder once.
 #include "folders/folders.h"
 
-#include "app/errorreport.h"
+#include "core/failure.h"
 #include "core/paths.h"
 #include "folders/entryname.h"
 #include "folders/fsplatform.h"
@@ -69,9 +69,9 @@ FolderTreeLoader::FolderTreeLoader() : m_snapshots(std::make_unique<Snapshots>()
 
 FolderTreeLoader::~FolderTreeLoader() = default;
 
-void FolderTreeLoader::walk(QStringList &folders, Dialogs &dialogs, const YieldFn &yield)
+void FolderTreeLoader::walk(QStringList &folders, const ReportFn &report, const YieldFn &yield)
 {
-    walkFolders(folders, true, dialogs, yield, m_snapshots.get());
+    walkFolders(folders, true, report, yield, m_snapshots.get());
 }
 
 QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern)

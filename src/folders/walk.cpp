@@ -1,7 +1,7 @@
 // The breadth-first folder walk.
 #include "folders/folders.h"
 
-#include "app/errorreport.h"
+#include "core/failure.h"
 #include "core/paths.h"
 #include "folders/entryname.h"
 #include "folders/fsplatform.h"
@@ -28,7 +28,7 @@ struct FolderIdHash
 
 struct Walk
 {
-    Dialogs &dialogs;
+    const ReportFn &report;
     const YieldFn &yield;
     // Folders already collected, so that a link back up the tree ends.
     std::unordered_set<fsplatform::FolderId, FolderIdHash> visited;
@@ -111,7 +111,7 @@ fsplatform::ListError listSubFolders(const QString &v, const QByteArray &encoded
 // Returns how many entries it appended to `folders`.
 qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
 {
-    Guard guard(walk.dialogs, Location::FolderWalk);
+    Guard guard(walk.report, kFolderWalkLocation);
     QStringList found;
     guard.step(104, [&] { found.clear(); });
     // The report guard holds until the first listing; from then on the
@@ -184,10 +184,10 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
 
 } // namespace
 
-void walkFolders(QStringList &folders, bool recurse, Dialogs &dialogs, const YieldFn &yield,
+void walkFolders(QStringList &folders, bool recurse, const ReportFn &report, const YieldFn &yield,
                  FolderTreeLoader::Snapshots *snapshots)
 {
-    Walk walk{dialogs, yield, {}, snapshots};
+    Walk walk{report, yield, {}, snapshots};
     for (const QString &v : folders) {
         fsplatform::FolderId id;
         if (fsplatform::folderId(QFile::encodeName(v), id))
@@ -196,8 +196,8 @@ void walkFolders(QStringList &folders, bool recurse, Dialogs &dialogs, const Yie
     walkLevel(folders, recurse, walk);
 }
 
-void getSubDirectories2016(QStringList &folders, bool recurse, Dialogs &dialogs,
+void getSubDirectories2016(QStringList &folders, bool recurse, const ReportFn &report,
                            const YieldFn &yield)
 {
-    walkFolders(folders, recurse, dialogs, yield, nullptr);
+    walkFolders(folders, recurse, report, yield, nullptr);
 }

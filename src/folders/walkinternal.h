@@ -25,5 +25,5 @@ struct FolderTreeLoader::Snapshots
 
 // getSubDirectories2016, keeping each listed folder's reading in `snapshots`
 // when given.
-void walkFolders(QStringList &folders, bool recurse, Dialogs &dialogs, const YieldFn &yield,
+void walkFolders(QStringList &folders, bool recurse, const ReportFn &report, const YieldFn &yield,
                  FolderTreeLoader::Snapshots *snapshots);

@@ -1,15 +1,12 @@
 #include "samples/samples.h"
 
 #include "core/paths.h"
-#include "core/settings.h"
-#include "filelist/filelistmodel.h"
 #include "folders/folders.h"
 #include "samples/scramble.h"
 
 #include <QSet>
 
 namespace {
-const QString kSnapshot = QStringLiteral("Snapshot");
 constexpr QChar kSeparator = QLatin1Char('|');
 } // namespace
 
@@ -31,35 +28,28 @@ QString sampleList(const QString &programFolder)
     return paths.join(kSeparator);
 }
 
-void recordSampleList(Settings &settings, const QString &programFolder)
+QString recordedForm(const QString &sampleList)
 {
-    settings.writeSetting(kSnapshot, scrambleText(sampleList(programFolder)));
+    return scrambleText(sampleList);
 }
 
-QStringList recordedSamplePaths(const Settings &settings)
+QStringList recordedSamplePaths(const QString &recorded)
 {
-    const QString plain = unscrambleText(settings.readSetting(kSnapshot, QString()));
+    const QString plain = unscrambleText(recorded);
     if (plain.isEmpty())
         return {};
     return plain.split(kSeparator);
 }
 
-bool listContainsText(const FileListModel &list, const QString &text)
-{
-    return list.items().contains(text, Qt::CaseSensitive);
-}
-
-int addSampleFiles(FileListModel &list, const Settings &settings)
+QStringList samplesToAdd(const QStringList &recorded, const QStringList &listed)
 {
     QStringList added;
-    QSet<QString> seen;
-    for (const QString &path : recordedSamplePaths(settings)) {
-        if (!pathExists(path) || listContainsText(list, path) || seen.contains(path))
+    QSet<QString> seen(listed.begin(), listed.end());
+    for (const QString &path : recorded) {
+        if (seen.contains(path) || !pathExists(path))
             continue;
         seen.insert(path);
         added << path;
     }
-    if (!added.isEmpty())
-        list.append(added);
-    return int(added.size());
+    return added;
 }

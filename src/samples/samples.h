@@ -3,9 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class FileListModel;
-class Settings;
-
 // The Samples folder beside the program, with a trailing separator.
 QString samplesFolder(const QString &programFolder);
 
@@ -13,15 +10,11 @@ QString samplesFolder(const QString &programFolder);
 // joined with "|"; empty when there are none.
 QString sampleList(const QString &programFolder);
 
-// Stores the scrambled sample list as setting "Snapshot", even when empty.
-void recordSampleList(Settings &settings, const QString &programFolder);
+// The stored form of a sample list (see scramble.h) and back to its paths;
+// none for an empty record.
+QString recordedForm(const QString &sampleList);
+QStringList recordedSamplePaths(const QString &recorded);
 
-// The paths of the recorded sample list; none when nothing is recorded.
-QStringList recordedSamplePaths(const Settings &settings);
-
-// True when an item of `list` has exactly `text` as its text.
-bool listContainsText(const FileListModel &list, const QString &text);
-
-// Appends every recorded sample file that exists and is not in `list` yet,
-// in one batch. Returns how many were added.
-int addSampleFiles(FileListModel &list, const Settings &settings);
+// The recorded samples that exist and are not in `listed` yet, each once,
+// in recorded order.
+QStringList samplesToAdd(const QStringList &recorded, const QStringList &listed);

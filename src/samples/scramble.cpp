@@ -1,6 +1,6 @@
 #include "samples/scramble.h"
 
-#include "app/errorreport.h"
+#include "core/failure.h"
 
 QByteArray scrambleBytes(QByteArrayView plain, QByteArrayView key)
 {

@@ -1,5 +1,5 @@
 // The application title that message boxes carry.
-#include "support/enginefixture.h"
+#include "support/controllerfixture.h"
 
 #include <QTest>
 
@@ -31,12 +31,12 @@ void TestAppTitle::makeApplicationTitle()
 {
     QFETCH(QString, product);
     QFETCH(QString, title);
-    EngineFixture f;
-    Engine &engine = f.engine;
-    engine.makeApplicationTitle(product);
-    QCOMPARE(engine.applicationTitle(), title);
+    ControllerFixture f;
+    Controller &controller = f.controller;
+    controller.makeApplicationTitle(product);
+    QCOMPARE(controller.applicationTitle(), title);
     QVERIFY(title.size() <= 40);
-    engine.addZero();
+    controller.addZero();
     QCOMPARE(f.dialogs.shown.last().title, title);
 }
 

@@ -1,6 +1,6 @@
 // The real window, offscreen: layout, start-up, pointer feedback, the zero
 // buttons, the file list's removal, clearing and drag move, help.
-#include "app/engine.h"
+#include "controller/controller.h"
 #include "app/listviews.h"
 #include "app/mainwindow.h"
 #include "core/paths.h"
@@ -33,15 +33,15 @@ struct Fixture
     QTemporaryDir configDir;
     ScriptedDialogs dialogs;
     std::unique_ptr<Settings> settings;
-    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Controller> controller;
     std::unique_ptr<MainWindow> window;
 
     Fixture() { settings = std::make_unique<Settings>(configDir.filePath(QStringLiteral("s.conf"))); }
 
     MainWindow &open()
     {
-        engine = std::make_unique<Engine>(dialogs, *settings, programDir.path(), YieldFn());
-        window = std::make_unique<MainWindow>(*engine);
+        controller = std::make_unique<Controller>(dialogs, *settings, programDir.path(), YieldFn());
+        window = std::make_unique<MainWindow>(*controller);
         window->startUp();
         return *window;
     }
@@ -51,7 +51,7 @@ struct Fixture
     QPushButton *button(const char *name) const { return child<QPushButton>(QString::fromLatin1(name)); }
     FileListView *fileList() const { return child<FileListView>(QStringLiteral("ListView1")); }
 
-    void addFiles(const QStringList &paths) { engine->files().append(paths); }
+    void addFiles(const QStringList &paths) { controller->files().append(paths); }
 };
 
 } // namespace
@@ -190,7 +190,7 @@ void TestMainWindow::outputFolderAtStartUp()
     f.open();
     const QString expected = stored ? value : desktopFolder();
     QCOMPARE(f.child<QLineEdit>(QStringLiteral("Text1"))->text(), expected);
-    QCOMPARE(f.engine->outputFolder(), expected);
+    QCOMPARE(f.controller->outputFolder(), expected);
     Settings reread(f.settings->fileName());
     QVERIFY(reread.contains(QStringLiteral("Text1")));
     QCOMPARE(reread.readSetting(QStringLiteral("Text1"), QStringLiteral("absent")), expected);
@@ -257,7 +257,7 @@ void TestMainWindow::pointerFeedback()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.hasCustomPointer());
-    Engine &e = *f.engine;
+    Controller &e = *f.controller;
 
     QTest::mouseMove(f.button("PushButton4"));
     QCOMPARE(e.pointer(), PointerKind::Custom);
@@ -284,7 +284,7 @@ void TestMainWindow::pointerFeedback()
     QVERIFY(QTest::qWaitForWindowExposed(plain.window.get()));
     QVERIFY(!plain.window->hasCustomPointer());
     QTest::mouseMove(plain.button("PushButton4"));
-    QCOMPARE(plain.engine->pointer(), PointerKind::Custom);
+    QCOMPARE(plain.controller->pointer(), PointerKind::Custom);
     QCOMPARE(plain.window->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -303,16 +303,16 @@ void TestMainWindow::zeroButtons()
 
     f.addFiles({QStringLiteral("/p/Image1.bmp"), QStringLiteral("/p/Image23.bmp"),
                 QStringLiteral("/p/Image111.bmp")});
-    f.engine->previewRename();
+    f.controller->previewRename();
     QVERIFY(!remove->isEnabled());
     QTest::mouseClick(add, Qt::LeftButton);
     QVERIFY(remove->isEnabled());
-    QCOMPARE(f.engine->preview().toText(3), QStringLiteral("/out/Image0111.bmp"));
+    QCOMPARE(f.controller->preview().toText(3), QStringLiteral("/out/Image0111.bmp"));
     QTest::mouseClick(remove, Qt::LeftButton);
-    QCOMPARE(f.engine->preview().toText(1), QStringLiteral("/out/Image001.bmp"));
-    QCOMPARE(f.engine->preview().toText(3), QStringLiteral("/out/Image111.bmp"));
+    QCOMPARE(f.controller->preview().toText(1), QStringLiteral("/out/Image001.bmp"));
+    QCOMPARE(f.controller->preview().toText(3), QStringLiteral("/out/Image111.bmp"));
     QVERIFY(!remove->isEnabled());
-    QCOMPARE(f.engine->pointer(), PointerKind::Default);
+    QCOMPARE(f.controller->pointer(), PointerKind::Default);
 }
 
 void TestMainWindow::removalRefusedWhileBusy()
@@ -323,24 +323,24 @@ void TestMainWindow::removalRefusedWhileBusy()
     FileListView *list = f.fileList();
     list->selectPosition(2);
 
-    f.engine->setPointer(PointerKind::Hourglass);
+    f.controller->setPointer(PointerKind::Hourglass);
     QTest::keyClick(list, Qt::Key_Delete);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
-    QCOMPARE(f.engine->files().count(), 3);
+    QCOMPARE(f.controller->files().count(), 3);
 
-    f.engine->setPointer(PointerKind::Default);
+    f.controller->setPointer(PointerKind::Default);
     QTest::keyClick(list, Qt::Key_A);
-    QCOMPARE(f.engine->files().count(), 3);
+    QCOMPARE(f.controller->files().count(), 3);
     QTest::keyClick(list, Qt::Key_Delete);
-    QCOMPARE(f.engine->files().items(), QStringList({"/a/1.txt", "/a/3.txt"}));
+    QCOMPARE(f.controller->files().items(), QStringList({"/a/1.txt", "/a/3.txt"}));
     list->selectPosition(1);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-    QCOMPARE(f.engine->files().items(), QStringList({"/a/3.txt"}));
+    QCOMPARE(f.controller->files().items(), QStringList({"/a/3.txt"}));
 
     // Nothing selected: nothing removed.
     list->selectionModel()->clearSelection();
     QTest::keyClick(list, Qt::Key_Delete);
-    QCOMPARE(f.engine->files().count(), 1);
+    QCOMPARE(f.controller->files().count(), 1);
 }
 
 void TestMainWindow::clearList()
@@ -349,18 +349,18 @@ void TestMainWindow::clearList()
     f.settings->writeSetting(QStringLiteral("Text1"), QStringLiteral("/out"));
     f.open();
     f.addFiles({"/a/Image1.bmp", "/a/Image2.bmp"});
-    f.engine->previewRename();
-    QCOMPARE(f.engine->preview().count(), 2);
+    f.controller->previewRename();
+    QCOMPARE(f.controller->preview().count(), 2);
 
-    f.engine->setPointer(PointerKind::Hourglass);
+    f.controller->setPointer(PointerKind::Hourglass);
     QTest::mouseClick(f.button("PushButton9"), Qt::LeftButton);
-    QCOMPARE(f.engine->files().count(), 2);
+    QCOMPARE(f.controller->files().count(), 2);
     // The refresh still ran and left the pointer at default.
-    QCOMPARE(f.engine->pointer(), PointerKind::Default);
+    QCOMPARE(f.controller->pointer(), PointerKind::Default);
 
     QTest::mouseClick(f.button("PushButton9"), Qt::LeftButton);
-    QCOMPARE(f.engine->files().count(), 0);
-    QCOMPARE(f.engine->preview().count(), 2);
+    QCOMPARE(f.controller->files().count(), 0);
+    QCOMPARE(f.controller->preview().count(), 2);
 }
 
 void TestMainWindow::dragMove()
@@ -377,7 +377,7 @@ void TestMainWindow::dragMove()
     };
 
     QTest::mousePress(vp, Qt::LeftButton, {}, centre(2));
-    QCOMPARE(f.engine->dragItem(), 2);
+    QCOMPARE(f.controller->dragItem(), 2);
     QVERIFY(vp->cursor().shape() != Qt::ArrowCursor);
     for (int over : {3, 4}) {
         QMouseEvent move(QEvent::MouseMove, centre(over), vp->mapToGlobal(centre(over)),
@@ -385,13 +385,13 @@ void TestMainWindow::dragMove()
         QApplication::sendEvent(vp, &move);
     }
     QTest::mouseRelease(vp, Qt::LeftButton, {}, centre(4));
-    QCOMPARE(f.engine->files().items(), QStringList({"/a/1", "/a/3", "/a/4", "/a/2", "/a/5"}));
+    QCOMPARE(f.controller->files().items(), QStringList({"/a/1", "/a/3", "/a/4", "/a/2", "/a/5"}));
     QCOMPARE(list->selectedPosition(), 4);
     QCOMPARE(vp->cursor().shape(), Qt::ArrowCursor);
 
     // A move without a pressed button exchanges nothing.
     QTest::mouseMove(vp, centre(1));
-    QCOMPARE(f.engine->files().item(1), QStringLiteral("/a/1"));
+    QCOMPARE(f.controller->files().item(1), QStringLiteral("/a/1"));
 }
 
 void TestMainWindow::help()
@@ -407,7 +407,7 @@ void TestMainWindow::help()
                           "New Bitmap Image111.bmp"}));
     QVERIFY(!text.contains(QLatin1Char('\n')));
     QCOMPARE(f.dialogs.shown.last().title, QStringLiteral("Zerofold"));
-    QCOMPARE(f.engine->files().count(), 1);
+    QCOMPARE(f.controller->files().count(), 1);
 }
 
 void TestMainWindow::progressBar()
@@ -418,7 +418,7 @@ void TestMainWindow::progressBar()
     QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
     QCOMPARE(bar->value(), 0);
     // A file name is shown as it is, "%" and all.
-    f.engine->setProgress(100.0 / 3, QStringLiteral("Processing: 50%p off.bmp"));
+    f.controller->setProgress(100.0 / 3, QStringLiteral("Processing: 50%p off.bmp"));
     QCOMPARE(bar->text(), QStringLiteral("Processing: 50%p off.bmp"));
     QCOMPARE(bar->value(), 333);
 }
@@ -450,7 +450,7 @@ void TestMainWindow::dropOnFileList()
     QVERIFY(writeFile(tree.filePath(QStringLiteral("A/B/Image10.bmp"))));
     QVERIFY(writeFile(tree.filePath(QStringLiteral("single7.txt"))));
     f.addFiles({QStringLiteral("/old/Image1.bmp")});
-    f.engine->previewRename();
+    f.controller->previewRename();
     QWidget *target = f.fileList()->viewport();
 
     QMimeData text;
@@ -461,11 +461,11 @@ void TestMainWindow::dropOnFileList()
     files.setUrls({QUrl::fromLocalFile(tree.filePath(QStringLiteral("single7.txt"))),
                    QUrl::fromLocalFile(tree.filePath(QStringLiteral("A")))});
     QVERIFY(dropOn(target, &files));
-    QCOMPARE(f.engine->files().items(),
+    QCOMPARE(f.controller->files().items(),
              QStringList({"/old/Image1.bmp", tree.filePath("single7.txt"),
                           tree.filePath("A/Image2.bmp"), tree.filePath("A/B/Image10.bmp")}));
     // A drop leaves the preview as it was.
-    QCOMPARE(f.engine->preview().count(), 1);
+    QCOMPARE(f.controller->preview().count(), 1);
 }
 
 void TestMainWindow::addAllFilesInFolder()
@@ -482,11 +482,11 @@ void TestMainWindow::addAllFilesInFolder()
     f.dialogs.inputs = {QStringLiteral("txt")};
     f.dialogs.folders = {tree.path()};
     QTest::mouseClick(f.button("PushButton3"), Qt::LeftButton);
-    QCOMPARE(f.engine->files().items(),
+    QCOMPARE(f.controller->files().items(),
              QStringList({tree.filePath("Note1.txt"), tree.filePath("Sub/Note20.TXT")}));
-    QCOMPARE(f.engine->preview().count(), 2);
-    QCOMPARE(f.engine->preview().toText(1), QStringLiteral("/out/Note01.txt"));
-    QCOMPARE(f.engine->pointer(), PointerKind::Default);
+    QCOMPARE(f.controller->preview().count(), 2);
+    QCOMPARE(f.controller->preview().toText(1), QStringLiteral("/out/Note01.txt"));
+    QCOMPARE(f.controller->pointer(), PointerKind::Default);
     QCOMPARE(f.settings->readSetting(QStringLiteral("Extension")), QStringLiteral("txt"));
     QCOMPARE(f.settings->readSetting(QStringLiteral("LastFolder")), tree.path());
 

@@ -1,5 +1,7 @@
 // The Qt side of the dialog seam, driven through real (non-native) dialogs.
 #include "app/qtdialogs.h"
+#include "controller/locations.h"
+#include "core/failure.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,6 +15,10 @@
 #include <QTimer>
 
 #include <functional>
+
+namespace {
+const QString kMailRequest = QStringLiteral("Please email screenshot of this message to ");
+}
 
 namespace {
 
@@ -53,6 +59,8 @@ class TestQtDialogs : public QObject
 {
     Q_OBJECT
 private slots:
+    void displayText_data();
+    void displayText();
     void folderPicker();
     void folderPickerCancelled();
     void messageShowsTitleAndLines();
@@ -129,6 +137,30 @@ void TestQtDialogs::messageShowsTitleAndLines()
     dialogs.errorReport(QStringLiteral("x"));
     QCOMPARE(title, QStringLiteral("Application Error"));
     QCOMPARE(icon, QMessageBox::Warning);
+}
+
+void TestQtDialogs::displayText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("loneCr/one") << "a\rb" << "a\nb";
+    QTest::newRow("loneCr/pair") << "a\r\rb" << "a\n\nb";
+    QTest::newRow("loneCr/atEnd") << "a\r" << "a\n";
+    QTest::newRow("crlf/kept") << "a\r\nb" << "a\r\nb";
+    QTest::newRow("crlf/afterLoneCr") << "a\r\r\nb" << "a\n\r\nb";
+    QTest::newRow("lf/kept") << "a\nb" << "a\nb";
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("report") << errorReportText("Boom", Location::Help, 100)
+                            << "Boom\r\nin Numeriq2021/08/31.Form1.PushButton8_Click at line 100\n\n"
+                                   + kMailRequest + supportEmail();
+}
+
+void TestQtDialogs::displayText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(QtDialogs::displayText(text), shown);
 }
 
 QTEST_MAIN(TestQtDialogs)

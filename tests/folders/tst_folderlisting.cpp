@@ -1,5 +1,5 @@
 // Listing by pattern, the file tests and attribute values on real files.
-#include "app/errorreport.h"
+#include "core/failure.h"
 #include "folders/folders.h"
 
 #include "support/forkedchild.h"

@@ -1,5 +1,5 @@
 // The breadth-first folder walk on real temporary trees.
-#include "app/errorreport.h"
+#include "core/failure.h"
 #include "folders/folders.h"
 #include "support/scripteddialogs.h"
 
@@ -30,7 +30,7 @@ QStringList walkFrom(const QString &root, ScriptedDialogs &dialogs, int *yields 
 {
     QStringList folders{root + "/"};
     int count = 0;
-    getSubDirectories2016(folders, true, dialogs, [&] { ++count; });
+    getSubDirectories2016(folders, true, dialogs.reporter(), [&] { ++count; });
     if (yields)
         *yields = count;
     QStringList relative;
@@ -97,7 +97,7 @@ void TestFolderWalk::missingStartStaysAndIsNotWalked()
     ScriptedDialogs dialogs;
     QStringList folders{dir.path() + "/missing/", dir.path() + "/"};
     QVERIFY(QDir().mkpath(dir.path() + "/sub"));
-    getSubDirectories2016(folders, true, dialogs, {});
+    getSubDirectories2016(folders, true, dialogs.reporter(), {});
     QCOMPARE(folders, (QStringList{dir.path() + "/missing/", dir.path() + "/", dir.path() + "/sub/"}));
 }
 
@@ -154,7 +154,7 @@ void TestFolderWalk::pathLengthLimit()
 
     ScriptedDialogs dialogs;
     QStringList folders{dir.path() + "/"};
-    getSubDirectories2016(folders, true, dialogs, {});
+    getSubDirectories2016(folders, true, dialogs.reporter(), {});
     QProcess::execute("rm", {"-rf", dir.path()});
 
     // Every path that fits is there, none that does not.
@@ -186,7 +186,7 @@ void TestFolderWalk::refusedFoldersLeftOut()
         ScriptedDialogs dialogs;
         QStringList out = walkFrom(r, dialogs);
         QStringList closedStart{dir.path() + "/closedstart/"};
-        getSubDirectories2016(closedStart, true, dialogs, {});
+        getSubDirectories2016(closedStart, true, dialogs.reporter(), {});
         out << "|" << closedStart << QString::number(dialogs.shown.size());
         return out.join('\n');
     });
@@ -211,10 +211,10 @@ void TestFolderWalk::failuresUnderBothGuards()
     makeFolders(dir.path(), {"A/B", "A/C"});
     ScriptedDialogs dialogs;
     QStringList folders{dir.path() + "/A/"};
-    getSubDirectories2016(folders, true, dialogs, [] { throw Failure("yield failed"); });
+    getSubDirectories2016(folders, true, dialogs.reporter(), [] { throw Failure("yield failed"); });
     QCOMPARE(folders, QStringList{dir.path() + "/A/"});
     QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::ErrorReport),
-             QStringList{errorReportText("yield failed", Location::FolderWalk, 114)});
+             QStringList{errorReportText("yield failed", kFolderWalkLocation, 114)});
 }
 
 QTEST_GUILESS_MAIN(TestFolderWalk)

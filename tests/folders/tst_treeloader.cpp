@@ -84,7 +84,7 @@ void TestTreeLoader::sameAsOneFileAtATime()
 
     ScriptedDialogs dialogs;
     QStringList walked{dir.path() + "/T/"};
-    getSubDirectories2016(walked, true, dialogs, {});
+    getSubDirectories2016(walked, true, dialogs.reporter(), {});
     QStringList expected;
     for (const QString &v : walked)
         expected << oneAtATime(v, pattern);
@@ -92,7 +92,7 @@ void TestTreeLoader::sameAsOneFileAtATime()
     // From the walk's own reading, and from a fresh one.
     FolderTreeLoader loader;
     QStringList folders{dir.path() + "/T/"};
-    loader.walk(folders, dialogs, {});
+    loader.walk(folders, dialogs.reporter(), {});
     QStringList loaded, reread;
     for (const QString &v : folders) {
         loaded << loader.filesToLoad(v, pattern);
@@ -123,7 +123,7 @@ void TestTreeLoader::folderThatCannotBeSearched()
         ScriptedDialogs dialogs;
         FolderTreeLoader loader;
         QStringList folders{t + "/"};
-        loader.walk(folders, dialogs, {});
+        loader.walk(folders, dialogs.reporter(), {});
         QStringList out{QString::number(folders.size())};
         out << loader.filesToLoad(t + "/", "*.*") << "|" << oneAtATime(t + "/", "*.*");
         return out.join('\n');

@@ -1,4 +1,4 @@
-#include "app/engine.h"
+#include "controller/controller.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "samples/scramble.h"
@@ -35,7 +35,7 @@ struct Fixture
     QString program;
     ScriptedDialogs dialogs;
     Settings settings{dataDir.filePath("s.conf")};
-    Engine engine{dialogs, settings, program, [] {}};
+    Controller controller{dialogs, settings, program, [] {}};
 
     QString sample(const QString &name) const { return program + "/Samples/" + name; }
     bool addSamples(const QStringList &names)
@@ -68,7 +68,7 @@ void TestSamples::recordsListingOrder()
     Fixture f;
     QVERIFY(f.addSamples({"c1.txt", "b 2.txt", "A 10.txt"}));
 
-    f.engine.checkSampleList();
+    f.controller.checkSampleList();
 
     const QString expected =
         f.sample("A 10.txt") + '|' + f.sample("b 2.txt") + '|' + f.sample("c1.txt");
@@ -77,7 +77,7 @@ void TestSamples::recordsListingOrder()
 
     // Once recorded, the list stays as it was.
     QVERIFY(f.addSamples({"d4.txt"}));
-    f.engine.checkSampleList();
+    f.controller.checkSampleList();
     QCOMPARE(f.recorded(), expected);
 }
 
@@ -96,12 +96,12 @@ void TestSamples::recordsEmptyUntilFilesAppear()
     if (folderExists)
         QVERIFY(f.addSamples({}));
 
-    f.engine.checkSampleList();
+    f.controller.checkSampleList();
     QVERIFY(f.settings.contains("Snapshot"));
     QCOMPARE(f.settings.readSetting("Snapshot", "<absent>"), QString());
 
     QVERIFY(f.addSamples({"x7.txt"}));
-    f.engine.checkSampleList();
+    f.controller.checkSampleList();
     QCOMPARE(f.recorded(), f.sample("x7.txt"));
 }
 
@@ -109,35 +109,35 @@ void TestSamples::loadTwice()
 {
     Fixture f;
     QVERIFY(f.addSamples({"a1.txt", "a2.txt", "a10.txt"}));
-    f.engine.checkSampleList();
-    f.engine.outputFolderEdited(f.dataDir.path());
+    f.controller.checkSampleList();
+    f.controller.outputFolderEdited(f.dataDir.path());
     f.dialogs.answers = {false, true};
 
-    f.engine.loadSampleFiles();
-    f.engine.loadSampleFiles();
+    f.controller.loadSampleFiles();
+    f.controller.loadSampleFiles();
 
-    QCOMPARE(f.engine.files().items(),
+    QCOMPARE(f.controller.files().items(),
              (QStringList{f.sample("a1.txt"), f.sample("a10.txt"), f.sample("a2.txt")}));
     QCOMPARE(f.dialogs.texts(Kind::Question), (QStringList{kQuestion, kQuestion}));
     QCOMPARE(f.dialogs.texts(Kind::OpenFolder), QStringList{f.program + "/Samples/"});
     QCOMPARE(f.dialogs.texts(Kind::ErrorReport), QStringList());
-    QCOMPARE(f.engine.preview().count(), 3);
+    QCOMPARE(f.controller.preview().count(), 3);
 }
 
 void TestSamples::loadSkips()
 {
     Fixture f;
     QVERIFY(f.addSamples({"a1.txt", "a2.txt", "a3.txt"}));
-    f.engine.checkSampleList();
+    f.controller.checkSampleList();
     QVERIFY(QFile::remove(f.sample("a2.txt")));
     // Exact comparison: a different letter case is another item.
     const QString otherCase = f.program + "/SAMPLES/a3.txt";
-    f.engine.files().append(otherCase);
-    f.engine.files().append(f.sample("a1.txt"));
+    f.controller.files().append(otherCase);
+    f.controller.files().append(f.sample("a1.txt"));
 
-    f.engine.loadSampleFiles();
+    f.controller.loadSampleFiles();
 
-    QCOMPARE(f.engine.files().items(),
+    QCOMPARE(f.controller.files().items(),
              (QStringList{otherCase, f.sample("a1.txt"), f.sample("a3.txt")}));
     QCOMPARE(f.dialogs.texts(Kind::Question), QStringList{kQuestion});
 }
@@ -147,9 +147,9 @@ void TestSamples::loadWithoutRecord()
     Fixture f;
     QVERIFY(f.addSamples({"a1.txt"}));
 
-    f.engine.loadSampleFiles();
+    f.controller.loadSampleFiles();
 
-    QCOMPARE(f.engine.files().count(), 0);
+    QCOMPARE(f.controller.files().count(), 0);
     QCOMPARE(f.dialogs.texts(Kind::Question), QStringList{kQuestion});
     QCOMPARE(f.dialogs.texts(Kind::ErrorReport), QStringList());
 }
@@ -160,20 +160,20 @@ void TestSamples::shippedSamplesSortAfterPadding()
     // for: after padding, plain name order is numeric order.
     Fixture f(QCoreApplication::applicationDirPath());
     QVERIFY2(QDir(f.sample({})).exists(), "Samples/ was not copied beside the test program");
-    f.engine.checkSampleList();
-    f.engine.outputFolderEdited(f.dataDir.path());
+    f.controller.checkSampleList();
+    f.controller.outputFolderEdited(f.dataDir.path());
     f.dialogs.answers = {false};
 
-    f.engine.loadSampleFiles();
+    f.controller.loadSampleFiles();
 
     const int count = int(QDir(f.sample({})).entryList(QDir::Files).size());
     QVERIFY(count >= 3);
-    QCOMPARE(f.engine.files().count(), count);
-    QCOMPARE(f.engine.preview().count(), count);
+    QCOMPARE(f.controller.files().count(), count);
+    QCOMPARE(f.controller.preview().count(), count);
     // Per name stem, the To names in text order carry rising numbers.
     const QRegularExpression trailing(QStringLiteral("^(.*?)(\\d+)(\\.[^.]*)?$"));
     std::map<QString, std::map<QString, qulonglong>> byStem;
-    for (const PreviewRow &row : f.engine.preview().rows()) {
+    for (const PreviewRow &row : f.controller.preview().rows()) {
         const auto from = trailing.match(fileNamePart(row.from));
         const auto to = trailing.match(fileNamePart(row.to));
         QVERIFY2(from.hasMatch() && to.hasMatch(), qPrintable(row.from));

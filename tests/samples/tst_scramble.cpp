@@ -1,4 +1,4 @@
-#include "app/errorreport.h"
+#include "core/failure.h"
 #include "samples/scramble.h"
 
 #include <QTest>

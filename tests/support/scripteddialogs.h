@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "controller/dialogs.h"
+#include "core/failure.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,12 @@ public:
     std::deque<QString> inputs;
     std::deque<QStringList> files;
     std::deque<QString> folders;
+
+    // Error reports of a stage, recorded like the controller's.
+    ReportFn reporter()
+    {
+        return [this](const QString &text) { errorReport(text); };
+    }
 
     void setApplicationTitle(const QString &title) override { m_title = title; }
     void message(const QString &text) override;

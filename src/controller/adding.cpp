@@ -1,0 +1,141 @@
+// Adding files: the file dialog, drops, and every file of a folder tree.
+#include "controller/dialogs.h"
+#include "controller/locations.h"
+#include "controller/controller.h"
+#include "core/failure.h"
+#include "core/paths.h"
+#include "core/settings.h"
+#include "folders/folders.h"
+
+namespace {
+
+const QString kAddFilesTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+// Qt's spelling of "All Files (*.*)": "*" also takes names without a dot.
+const QString kAllFilesFilter = QStringLiteral("All Files (*)");
+const QString kBadCharacters =
+    QStringLiteral("was not added because it has bad characters in the filename.");
+const QString kExtensionPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
+const QString kPickFolder = QStringLiteral("Please select folder:");
+const QString kAllFiles = QStringLiteral("*.*");
+
+// Runs one step under the command's guard, or silently for a drop, which
+// is not guarded but must not let a failure out into the window.
+template<typename Body>
+void runStep(Guard *guard, int number, Body &&body)
+{
+    if (guard) {
+        guard->step(number, std::forward<Body>(body));
+        return;
+    }
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+// Appends every file of `folder` and its sub-folders that matches `pattern`:
+// the folder's own files first, then breadth first, one insertion per folder.
+void appendFolderTree(FileListModel &files, const ReportFn &report, const YieldFn &yield,
+                      const QString &folder, const QString &pattern, Guard *guard)
+{
+    const QChar sep = nativeSeparator();
+    FolderTreeLoader loader;
+    QStringList folders;
+    runStep(guard, 114, [&] { folders = {folder.endsWith(sep) ? folder : folder + sep}; });
+    runStep(guard, 116, [&] { loader.walk(folders, report, yield); });
+    for (const QString &v : std::as_const(folders)) {
+        // The loader leaves out "~" names and the value 34, and has passed
+        // every file through the file test.
+        QStringList batch;
+        runStep(guard, 122, [&] { batch = loader.filesToLoad(v, pattern); });
+        runStep(guard, 130, [&] { files.append(batch); });
+        runStep(guard, 132, [&] {
+            if (yield)
+                yield();
+        });
+    }
+}
+
+} // namespace
+
+void Controller::addFiles()
+{
+    Guard guard(reporter(), Location::AddFiles);
+    // Steps 100 to 106 set the dialog up; Qt's takes it all in the call.
+    QStringList chosen;
+    guard.step(108, [&] { chosen = m_dialogs.openFiles(kAddFilesTitle, kAllFilesFilter); });
+    bool cancelled = false;
+    guard.step(110, [&] { cancelled = chosen.isEmpty(); });
+    if (!cancelled) {
+        if (chosen.size() == 1) {
+            guard.step(114, [&] { m_files.append(chosen.first()); });
+        } else {
+            QStringList accepted;
+            for (const QString &path : std::as_const(chosen)) {
+                QString f;
+                guard.step(130, [&] { f = normalizeSeparators(path); });
+                bool unreadable = false;
+                guard.step(132, [&] { unreadable = attributesUnreadable(f); });
+                if (unreadable)
+                    guard.step(136, [&] { m_dialogs.message(f + QStringLiteral("\r\r") + kBadCharacters); });
+                else
+                    accepted.append(f);
+            }
+            guard.step(134, [&] { m_files.append(accepted); });
+        }
+    }
+    guard.step(140, [&] { previewRename(); });
+}
+
+void Controller::dropPaths(const QStringList &paths)
+{
+    // Dropped files wait for the next folder (or the end) so that a run of
+    // them goes in as one insertion.
+    QStringList pending;
+    for (const QString &f : paths) {
+        const int attributes = attributeValue(f);
+        if (attributes >= 0 && (attributes & Attribute::Directory)) {
+            m_files.append(pending);
+            pending.clear();
+            addFolderTree(f, kAllFiles);
+        } else {
+            pending.append(f);
+        }
+    }
+    m_files.append(pending);
+}
+
+void Controller::addAllFilesInFolder()
+{
+    Guard guard(reporter(), Location::AddAllFilesInFolder);
+    QString ext;
+    guard.step(100, [&] {
+        ext = m_dialogs.inputBox(kExtensionPrompt,
+                                 m_settings.readSetting(QStringLiteral("Extension"), QStringLiteral("*")));
+        if (!ext.isEmpty())
+            m_settings.writeSetting(QStringLiteral("Extension"), ext);
+    });
+    bool go = false;
+    guard.step(102, [&] { go = !ext.isEmpty(); });
+    QString folder;
+    if (go) {
+        guard.step(104, [&] {
+            folder = m_dialogs.browseForFolder(kPickFolder,
+                                               m_settings.readSetting(QStringLiteral("LastFolder")));
+        });
+        guard.step(106, [&] { go = !folder.isEmpty(); });
+    }
+    if (go) {
+        guard.step(108, [&] { m_settings.writeSetting(QStringLiteral("LastFolder"), folder); });
+        guard.step(112, [&] { setPointer(PointerKind::Hourglass); });
+        appendFolderTree(m_files, reporter(), m_yield, folder, QStringLiteral("*.") + ext, &guard);
+        guard.step(134, [&] { setPointer(PointerKind::Default); });
+    }
+    guard.step(136, [&] { previewRename(); });
+}
+
+void Controller::addFolderTree(const QString &folder, const QString &pattern)
+{
+    appendFolderTree(m_files, reporter(), m_yield, folder, pattern, nullptr);
+}

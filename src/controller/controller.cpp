@@ -1,0 +1,82 @@
+#include "controller/controller.h"
+
+#include "controller/dialogs.h"
+#include "controller/locations.h"
+
+#include <utility>
+
+Controller::Controller(Dialogs &dialogs, Settings &settings, QString programFolder, YieldFn yield,
+               QObject *parent)
+    : QObject(parent),
+      m_dialogs(dialogs),
+      m_settings(settings),
+      m_programFolder(std::move(programFolder)),
+      m_yield(std::move(yield))
+{
+    if (!m_yield)
+        m_yield = [] {};
+}
+
+Controller::~Controller() = default;
+
+ReportFn Controller::reporter() const
+{
+    return [&dialogs = m_dialogs](const QString &text) { dialogs.errorReport(text); };
+}
+
+void Controller::setPointer(PointerKind kind)
+{
+    if (m_pointer == kind)
+        return;
+    m_pointer = kind;
+    emit pointerChanged(kind);
+}
+
+void Controller::pointerOverButton()
+{
+    if (!isBusy())
+        setPointer(PointerKind::Custom);
+}
+
+void Controller::pointerOverBackground()
+{
+    if (!isBusy())
+        setPointer(PointerKind::Default);
+}
+
+void Controller::setRemoveZeroEnabled(bool enabled)
+{
+    if (m_removeZeroEnabled == enabled)
+        return;
+    m_removeZeroEnabled = enabled;
+    emit removeZeroEnabledChanged(enabled);
+}
+
+void Controller::setProgress(double value, const QString &text)
+{
+    m_progressValue = value;
+    m_progressText = text;
+    emit progressChanged(value, text);
+}
+
+void Controller::makeApplicationTitle(const QString &productName)
+{
+    // Cut at the last blank, and again while longer than 40 characters; a
+    // name without a blank keeps the whole name.
+    QString title = productName;
+    do {
+        const qsizetype blank = title.lastIndexOf(QLatin1Char(' '));
+        if (blank < 0)
+            break;
+        title.truncate(blank);
+    } while (title.size() > 40);
+    m_applicationTitle = title;
+    m_dialogs.setApplicationTitle(title);
+}
+
+void Controller::setUpColumns()
+{
+    m_files.setHeaderText(QStringLiteral("File(s)"));
+    m_preview.setHeaderText(0, QStringLiteral("From"));
+    m_preview.setHeaderText(1, QStringLiteral("To"));
+}

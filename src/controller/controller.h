@@ -1,0 +1,125 @@
+#pragma once
+
+#include "controller/filelistmodel.h"
+#include "controller/previewmodel.h"
+#include "core/failure.h"
+#include "core/yield.h"
+
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <QString>
+
+class Dialogs;
+class Settings;
+
+// The window's mouse-pointer kind, which doubles as the busy flag.
+enum class PointerKind { Default = 0, Hourglass = 11, Custom = 99 };
+
+// Where the pointer is during a drag move over the file list.
+enum class DragEdge { None, Top, Bottom };
+
+// The commands the window offers and the state it shows: the two list
+// models, the pointer, the progress, the guarded steps and the dialogs. The
+// window turns events into calls here and signals from here into widget
+// changes; nothing in here needs a widget. The work itself is done by the
+// stages below (folders, plan, run, samples).
+class Controller : public QObject
+{
+    Q_OBJECT
+public:
+    Controller(Dialogs &dialogs, Settings &settings, QString programFolder,
+           YieldFn yield = yieldToEventLoop, QObject *parent = nullptr);
+    ~Controller() override;
+
+    FileListModel &files() { return m_files; }
+    PreviewModel &preview() { return m_preview; }
+    Dialogs &dialogs() { return m_dialogs; }
+    Settings &settings() { return m_settings; }
+    const QString &programFolder() const { return m_programFolder; }
+    // Error reports of guarded steps go to the dialog seam.
+    ReportFn reporter() const;
+
+    PointerKind pointer() const { return m_pointer; }
+    bool isBusy() const { return m_pointer == PointerKind::Hourglass; }
+    void setPointer(PointerKind kind);
+    // Hover feedback: never replaces the hourglass.
+    void pointerOverButton();
+    void pointerOverBackground();
+
+    bool removeZeroEnabled() const { return m_removeZeroEnabled; }
+    QString applicationTitle() const { return m_applicationTitle; }
+
+    double progressValue() const { return m_progressValue; }
+    QString progressText() const { return m_progressText; }
+    void setProgress(double value, const QString &text);
+    bool isRenaming() const { return m_renaming; }
+
+    QString outputFolder() const { return m_outputFolder; }
+    // The box's change handler: every change is remembered at once.
+    void outputFolderEdited(const QString &text);
+
+    // Start-up pieces the window runs inside its guarded start-up.
+    void makeApplicationTitle(const QString &productName);
+    void checkSampleList();
+    void setUpColumns();
+    void loadOutputFolder();
+
+    // Commands.
+    void previewRename();
+    void addZero();
+    void removeZero();
+    void clearList();
+    void browseOutputFolder();
+    void help();
+    void addFiles();
+    void addAllFilesInFolder();
+    void startRenaming();
+    void loadSampleFiles();
+
+    // File list events.
+    void removeItem(int position); // Delete key or double-click on the selected item
+    bool acceptsDrop(bool hasLocalFiles) const { return hasLocalFiles; }
+    void dropPaths(const QStringList &paths);
+    void mousePressedOnList();
+    void itemClicked(int position);
+    // One drag step over the item at `hitPosition` (0 for none). Returns the
+    // position to scroll into view, or 0.
+    int mouseMovedOnList(int hitPosition, DragEdge edge);
+    void mouseReleasedOnList();
+    int dragItem() const;
+    bool isDragging() const { return m_mouseIsDown; }
+
+signals:
+    void pointerChanged(PointerKind kind);
+    void removeZeroEnabledChanged(bool enabled);
+    void progressChanged(double value, const QString &text);
+    void outputFolderChanged(const QString &text);
+    void itemSelected(int position);
+    void dragPointerChanged(bool dragging);
+    void renamingChanged(bool running);
+
+private:
+    void setRemoveZeroEnabled(bool enabled);
+    void setOutputFolder(const QString &text);
+    void addFolderTree(const QString &folder, const QString &pattern);
+    void autoAddZero();
+
+    Dialogs &m_dialogs;
+    Settings &m_settings;
+    QString m_programFolder;
+    YieldFn m_yield;
+
+    FileListModel m_files;
+    PreviewModel m_preview;
+
+    PointerKind m_pointer = PointerKind::Default;
+    bool m_removeZeroEnabled = true;
+    QString m_applicationTitle;
+    QString m_outputFolder;
+    double m_progressValue = 0.0;
+    QString m_progressText = QStringLiteral("Progress Bar");
+    bool m_renaming = false;
+
+    bool m_mouseIsDown = false;
+    QPersistentModelIndex m_dragItem;
+};

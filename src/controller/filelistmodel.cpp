@@ -1,0 +1,70 @@
+#include "controller/filelistmodel.h"
+
+int FileListModel::append(const QString &text)
+{
+    const int row = count();
+    beginInsertRows(QModelIndex(), row, row);
+    m_items.append(text);
+    endInsertRows();
+    return row + 1;
+}
+
+void FileListModel::append(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    const int first = count();
+    beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
+    m_items.append(texts);
+    endInsertRows();
+}
+
+void FileListModel::setItemText(int position, const QString &text)
+{
+    m_items[position - 1] = text;
+    const QModelIndex changed = index(position - 1);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+void FileListModel::remove(int position)
+{
+    beginRemoveRows(QModelIndex(), position - 1, position - 1);
+    m_items.removeAt(position - 1);
+    endRemoveRows();
+}
+
+void FileListModel::clear()
+{
+    if (m_items.isEmpty())
+        return;
+    beginResetModel();
+    m_items.clear();
+    endResetModel();
+}
+
+void FileListModel::setHeaderText(const QString &text)
+{
+    m_header = text;
+    emit headerDataChanged(Qt::Horizontal, 0, 0);
+}
+
+int FileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant FileListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_items.at(index.row());
+    return QVariant();
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
+        return m_header;
+    return QVariant();
+}

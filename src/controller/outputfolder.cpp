@@ -1,0 +1,44 @@
+// The output-folder box and its "..." button.
+#include "controller/dialogs.h"
+#include "controller/locations.h"
+#include "controller/controller.h"
+#include "core/failure.h"
+#include "core/paths.h"
+#include "core/settings.h"
+
+void Controller::setOutputFolder(const QString &text)
+{
+    if (m_outputFolder == text)
+        return;
+    outputFolderEdited(text);
+    emit outputFolderChanged(text);
+}
+
+void Controller::outputFolderEdited(const QString &text)
+{
+    m_outputFolder = text;
+    m_settings.writeSetting(QStringLiteral("Text1"), text);
+}
+
+void Controller::loadOutputFolder()
+{
+    // The desktop default is only built while the key was never written.
+    const QString key = QStringLiteral("Text1");
+    setOutputFolder(m_settings.contains(key) ? m_settings.readSetting(key) : desktopFolder());
+}
+
+void Controller::browseOutputFolder()
+{
+    Guard guard(reporter(), Location::BrowseOutputFolder);
+    QString chosen;
+    guard.step(100, [&] {
+        const QString last = m_settings.readSetting(QStringLiteral("LastFolderDot"), QString());
+        chosen = m_dialogs.browseForFolder(QStringLiteral("Please select folder:"), last);
+    });
+    if (chosen.isEmpty())
+        return;
+    guard.step(104, [&] { m_settings.writeSetting(QStringLiteral("LastFolderDot"), chosen); });
+    guard.step(106, [&] {
+        setOutputFolder(chosen.endsWith(nativeSeparator()) ? chosen : chosen + nativeSeparator());
+    });
+}

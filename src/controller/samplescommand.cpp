@@ -1,0 +1,31 @@
+// Sample files: recorded at start-up, loaded by "Load Sample/Example Files".
+#include "controller/controller.h"
+#include "controller/dialogs.h"
+#include "controller/locations.h"
+#include "core/settings.h"
+#include "samples/samples.h"
+
+namespace {
+const QString kSnapshot = QStringLiteral("Snapshot");
+} // namespace
+
+void Controller::checkSampleList()
+{
+    // Recorded once: later changes to the folder are not offered.
+    if (m_settings.readSetting(kSnapshot, QString()).isEmpty())
+        m_settings.writeSetting(kSnapshot, recordedForm(sampleList(m_programFolder)));
+}
+
+void Controller::loadSampleFiles()
+{
+    Guard guard(reporter(), Location::LoadSamples);
+    guard.step(100, [&] {
+        m_files.append(samplesToAdd(recordedSamplePaths(m_settings.readSetting(kSnapshot)),
+                                    m_files.items()));
+        if (m_dialogs.question(QStringLiteral(
+                "Would you like this software to open the folder where these sample files are "
+                "stored (so that you can view them before working with them)?")))
+            m_dialogs.openFolder(samplesFolder(m_programFolder));
+    });
+    guard.step(110, [&] { previewRename(); });
+}

@@ -1,0 +1,324 @@
+// Adding files through the Controller: the file dialog, drops and whole folders.
+#include "controller/controller.h"
+#include "controller/locations.h"
+#include "core/failure.h"
+#include "core/settings.h"
+#include "folders/folders.h"
+#include "support/scripteddialogs.h"
+#include "support/files.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+const QString kPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
+
+// One controller over a temporary tree, with scripted dialogs and its own store.
+struct Fixture
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    Settings settings{dir.filePath("s.conf")};
+    QList<PointerKind> pointerAtYield;
+    Controller controller{dialogs, settings, dir.path(), [this] { pointerAtYield << controller.pointer(); }};
+    QAbstractItemModelTester tester{&controller.files(), QAbstractItemModelTester::FailureReportingMode::QtTest};
+
+    QString path(const QString &relative) const { return dir.path() + "/" + relative; }
+    QStringList paths(const QStringList &relative) const
+    {
+        QStringList out;
+        for (const QString &r : relative)
+            out << path(r);
+        return out;
+    }
+    // A tree with every kind of file the folder loaders tell apart.
+    void makeTree()
+    {
+        makeFile(path("T/b2.txt"));
+        makeFile(path("T/A1.TXT"));
+        makeFile(path("T/noext3"));
+        makeFile(path("T/~lock4.txt"));
+        makeFile(path("T/.hidden5.txt"));         // hidden + archive: 34, skipped
+        makeFile(path("T/.readonly6.txt"), 0444); // 35: added
+        makeFile(path("T/c7.doc"));
+        makeFile(path("T/Sub/d8.txt"));
+        makeFile(path("T/Sub/Deeper/e9.txt"));
+        makeFile(path("T/Other/f10.txt"));
+        QVERIFY(QDir().mkpath(path("T/Empty")));
+    }
+};
+
+} // namespace
+
+class TestAdding : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addFiles_data();
+    void addFiles();
+    void addFilesRefusesUnreadableNames();
+    void dropFolderTakesItsTreeInWalkOrder();
+    void dropMixedPaths();
+    void addAll_data();
+    void addAll();
+    void addAllRemembersAnswers();
+    void addAllCancels();
+    void addAllBusyAndBatched();
+    void failuresAreReportedAndTheCommandGoesOn();
+};
+
+void TestAdding::addFiles_data()
+{
+    QTest::addColumn<QStringList>("chosen");   // relative to the fixture, "" for absolute
+    QTest::addColumn<QStringList>("expected"); // appended items, relative
+
+    QTest::newRow("cancel/nothing chosen") << QStringList{} << QStringList{};
+    QTest::newRow("one/as returned, untested") << QStringList{"missing//x1.txt"}
+                                               << QStringList{"missing//x1.txt"};
+    QTest::newRow("several/in order, doubled separators collapsed")
+        << QStringList{"F/b2.txt", "F//a1.txt", "F/c3"} << QStringList{"F/b2.txt", "F/a1.txt", "F/c3"};
+    QTest::newRow("several/a file already listed goes in again")
+        << QStringList{"F/a1.txt", "F/a1.txt"} << QStringList{"F/a1.txt", "F/a1.txt"};
+}
+
+void TestAdding::addFiles()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, expected);
+    Fixture fx;
+    for (const char *name : {"F/a1.txt", "F/b2.txt", "F/c3"})
+        makeFile(fx.path(name));
+    // Something in the list already, so a rebuilt preview shows.
+    fx.controller.files().append(fx.path("F/z9.txt"));
+    QCOMPARE(fx.controller.preview().count(), 0);
+
+    fx.dialogs.files.push_back(fx.paths(chosen));
+    fx.controller.addFiles();
+
+    QCOMPARE(fx.dialogs.shown.size(), 1);
+    QCOMPARE(fx.dialogs.shown[0].kind, Kind::OpenFiles);
+    QCOMPARE(fx.dialogs.shown[0].text, QString("Add File(s) - Hold Ctrl to select multiple files"));
+    QCOMPARE(fx.dialogs.shown[0].extra, QString("All Files (*)"));
+    QCOMPARE(fx.controller.files().items(), fx.paths(QStringList{"F/z9.txt"} + expected));
+    // The preview is rebuilt on every path, a cancel included.
+    QCOMPARE(fx.controller.preview().count(), fx.controller.files().count());
+}
+
+void TestAdding::addFilesRefusesUnreadableNames()
+{
+    Fixture fx;
+    makeFile(fx.path("F/a1.txt"));
+    makeFile(fx.path("F/b2.txt"));
+    const QByteArray raw = QFile::encodeName(fx.path("F/")) + "bad\xff" "3.txt";
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const QString bad = QFile::decodeName(raw); // how a dialog would name it
+    fx.dialogs.files.push_back({fx.path("F/a1.txt"), bad, fx.path("F/gone4.txt"), fx.path("F//b2.txt")});
+
+    fx.controller.addFiles();
+    ::unlink(raw.constData());
+
+    QCOMPARE(fx.controller.files().items(), fx.paths({"F/a1.txt", "F/b2.txt"}));
+    const QString tail = "\r\rwas not added because it has bad characters in the filename.";
+    QCOMPARE(fx.dialogs.texts(Kind::Message), (QStringList{bad + tail, fx.path("F/gone4.txt") + tail}));
+    QCOMPARE(fx.dialogs.texts(Kind::ErrorReport), QStringList());
+}
+
+void TestAdding::dropFolderTakesItsTreeInWalkOrder()
+{
+    Fixture fx;
+    fx.makeTree();
+    fx.controller.files().append(fx.path("before1.txt"));
+    fx.controller.previewRename();
+    const int previewRows = fx.controller.preview().count();
+    QSignalSpy pointer(&fx.controller, &Controller::pointerChanged);
+
+    fx.controller.dropPaths({fx.path("T")});
+
+    // Own files first (listing order, "~" and 34 left out, 35 in), then
+    // the sub-folders breadth first.
+    QCOMPARE(fx.controller.files().items(),
+             fx.paths({"before1.txt", "T/.readonly6.txt", "T/A1.TXT", "T/b2.txt", "T/c7.doc",
+                       "T/noext3", "T/Other/f10.txt", "T/Sub/d8.txt", "T/Sub/Deeper/e9.txt"}));
+    QCOMPARE(fx.controller.preview().count(), previewRows);
+    QCOMPARE(pointer.count(), 0);
+    QVERIFY(!fx.pointerAtYield.isEmpty());
+    QCOMPARE(fx.dialogs.shown.size(), 0);
+}
+
+void TestAdding::dropMixedPaths()
+{
+    Fixture fx;
+    makeFile(fx.path("X/x1.txt"));
+    makeFile(fx.path("X/Y/y2.txt"));
+    makeFile(fx.path("Z/z3.txt"));
+    makeFile(fx.path("~file4.txt"));
+    QSignalSpy inserted(&fx.controller.files(), &QAbstractItemModel::rowsInserted);
+
+    // Dropped files go in as dropped, untested; each folder's tree follows
+    // in drop order; a folder dropped twice goes in twice.
+    fx.controller.dropPaths({fx.path("~file4.txt"), fx.path("gone5.txt"), fx.path("Z"), fx.path("X"),
+                         fx.path("Z") + "/"});
+    QCOMPARE(fx.controller.files().items(),
+             fx.paths({"~file4.txt", "gone5.txt", "Z/z3.txt", "X/x1.txt", "X/Y/y2.txt", "Z/z3.txt"}));
+    // The two dropped files went in together.
+    QCOMPARE(inserted.count(), 5);
+}
+
+void TestAdding::addAll_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("all/star takes names without a dot")
+        << "*" << QStringList{"T/.readonly6.txt", "T/A1.TXT", "T/b2.txt", "T/c7.doc", "T/noext3",
+                              "T/Other/f10.txt", "T/Sub/d8.txt", "T/Sub/Deeper/e9.txt"};
+    QTest::newRow("extension/any case, own files first")
+        << "txt" << QStringList{"T/.readonly6.txt", "T/A1.TXT", "T/b2.txt", "T/Other/f10.txt",
+                                "T/Sub/d8.txt", "T/Sub/Deeper/e9.txt"};
+    QTest::newRow("extension/one file") << "DOC" << QStringList{"T/c7.doc"};
+    QTest::newRow("extension/leading dot matches nothing") << ".txt" << QStringList{};
+}
+
+void TestAdding::addAll()
+{
+    QFETCH(QString, extension);
+    QFETCH(QStringList, expected);
+    Fixture fx;
+    fx.makeTree();
+    fx.dialogs.inputs.push_back(extension);
+    fx.dialogs.folders.push_back(fx.path("T"));
+
+    fx.controller.addAllFilesInFolder();
+
+    QCOMPARE(fx.controller.files().items(), fx.paths(expected));
+    QCOMPARE(fx.controller.preview().count(), expected.size());
+    QCOMPARE(fx.dialogs.texts(Kind::Message), QStringList());
+    QCOMPARE(fx.dialogs.texts(Kind::ErrorReport), QStringList());
+}
+
+void TestAdding::addAllRemembersAnswers()
+{
+    Fixture fx;
+    makeFile(fx.path("D/a1.txt"));
+    makeFile(fx.path("D/Sub/b2.txt"));
+    makeFile(fx.path("D/c3.doc"));
+
+    // First use: "*" proposed, the picker at its default place.
+    fx.dialogs.inputs = {"txt", "txt"};
+    fx.dialogs.folders = {fx.path("D"), fx.path("D") + "/"};
+    fx.controller.addAllFilesInFolder();
+    QCOMPARE(fx.dialogs.shown.size(), 2);
+    QCOMPARE(fx.dialogs.shown[0].kind, Kind::InputBox);
+    QCOMPARE(fx.dialogs.shown[0].text, kPrompt);
+    QCOMPARE(fx.dialogs.shown[0].extra, QString("*"));
+    QCOMPARE(fx.dialogs.shown[1].kind, Kind::BrowseForFolder);
+    QCOMPARE(fx.dialogs.shown[1].text, QString("Please select folder:"));
+    QCOMPARE(fx.dialogs.shown[1].extra, QString());
+    QCOMPARE(fx.settings.readSetting("Extension"), QString("txt"));
+    QCOMPARE(fx.settings.readSetting("LastFolder"), fx.path("D"));
+
+    // The next run proposes both answers; a folder given with its separator
+    // gives single separators; every file goes in again.
+    fx.controller.addAllFilesInFolder();
+    QCOMPARE(fx.dialogs.shown[2].extra, QString("txt"));
+    QCOMPARE(fx.dialogs.shown[3].extra, fx.path("D"));
+    QCOMPARE(fx.controller.files().items(), fx.paths({"D/a1.txt", "D/Sub/b2.txt", "D/a1.txt", "D/Sub/b2.txt"}));
+    QCOMPARE(fx.settings.readSetting("LastFolder"), fx.path("D") + "/");
+}
+
+void TestAdding::addAllCancels()
+{
+    Fixture fx;
+    makeFile(fx.path("D/a1.txt"));
+    fx.controller.files().append(fx.path("D/a1.txt"));
+    fx.settings.writeSetting("LastFolder", fx.path("Old"));
+
+    // Cancelled input box: no setting changes, nothing added, preview rebuilt.
+    fx.controller.addAllFilesInFolder();
+    QCOMPARE(fx.settings.contains("Extension"), false);
+    QCOMPARE(fx.settings.readSetting("LastFolder"), fx.path("Old"));
+    QCOMPARE(fx.dialogs.texts(Kind::BrowseForFolder), QStringList());
+    QCOMPARE(fx.controller.files().count(), 1);
+    QCOMPARE(fx.controller.preview().count(), 1);
+
+    // Cancelled picker after a new extension: the extension is kept.
+    fx.controller.preview().clear();
+    fx.dialogs.inputs.push_back("jpg");
+    fx.controller.addAllFilesInFolder();
+    QCOMPARE(fx.settings.readSetting("Extension"), QString("jpg"));
+    QCOMPARE(fx.settings.readSetting("LastFolder"), fx.path("Old"));
+    QCOMPARE(fx.dialogs.texts(Kind::BrowseForFolder), QStringList{"Please select folder:"});
+    QCOMPARE(fx.controller.files().count(), 1);
+    QCOMPARE(fx.controller.preview().count(), 1);
+    QCOMPARE(fx.controller.pointer(), PointerKind::Default);
+    QCOMPARE(fx.dialogs.texts(Kind::ErrorReport), QStringList());
+}
+
+void TestAdding::addAllBusyAndBatched()
+{
+    Fixture fx;
+    fx.makeTree();
+    fx.dialogs.inputs.push_back("*");
+    fx.dialogs.folders.push_back(fx.path("T"));
+    QSignalSpy inserted(&fx.controller.files(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy pointer(&fx.controller, &Controller::pointerChanged);
+
+    fx.controller.addAllFilesInFolder();
+
+    // The hourglass through the whole walk, the arrow after it.
+    QVERIFY(!fx.pointerAtYield.isEmpty());
+    QCOMPARE(fx.pointerAtYield.count(PointerKind::Hourglass), fx.pointerAtYield.size());
+    QCOMPARE(fx.controller.pointer(), PointerKind::Default);
+    QCOMPARE(pointer.first().first().value<PointerKind>(), PointerKind::Hourglass);
+    // One insertion per folder that has files to add: T, Other, Sub, Deeper.
+    QCOMPARE(inserted.count(), 4);
+}
+
+void TestAdding::failuresAreReportedAndTheCommandGoesOn()
+{
+    QTemporaryDir dir;
+    makeFile(dir.filePath("T/a1.txt"));
+    makeFile(dir.filePath("T/Sub/b2.txt"));
+    ScriptedDialogs dialogs;
+    Settings settings(dir.filePath("s.conf"));
+    Controller controller(dialogs, settings, dir.path(), [] { throw Failure("no events"); });
+
+    // The walk reports its own failure and goes on; the command reports the
+    // one after its folder and still resets the pointer and rebuilds the
+    // preview. The listing failure left the sub-folder out.
+    dialogs.inputs.push_back("*");
+    dialogs.folders.push_back(dir.filePath("T"));
+    controller.addAllFilesInFolder();
+    QCOMPARE(controller.files().items(), QStringList{dir.filePath("T/a1.txt")});
+    QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::ErrorReport),
+             (QStringList{errorReportText("no events", kFolderWalkLocation, 114),
+                          errorReportText("no events", Location::AddAllFilesInFolder, 132)}));
+    QCOMPARE(controller.pointer(), PointerKind::Default);
+    QCOMPARE(controller.preview().count(), 1);
+
+    // A drop is not guarded: nothing of the failure leaves it but the
+    // walk's own report.
+    dialogs.shown.clear();
+    controller.dropPaths({dir.filePath("T")});
+    QCOMPARE(controller.files().count(), 2);
+    QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::ErrorReport),
+             QStringList{errorReportText("no events", kFolderWalkLocation, 114)});
+}
+
+QTEST_GUILESS_MAIN(TestAdding)
+#include "tst_adding.moc"

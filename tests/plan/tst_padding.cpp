@@ -1,0 +1,240 @@
+#include "plan/padding.h"
+
+#include <QTest>
+
+namespace {
+const QChar win = QLatin1Char('\\');
+const QChar posix = QLatin1Char('/');
+
+// Twenty-five digits: more than a double holds exactly.
+const QString kLong = QStringLiteral("1234567890123456789012345");
+} // namespace
+
+class TestPadding : public QObject
+{
+    Q_OBJECT
+private slots:
+    void digitCount_data();
+    void digitCount();
+    void padNumber_data();
+    void padNumber();
+    void rows_data();
+    void rows();
+    void adjust_data();
+    void adjust();
+};
+
+void TestPadding::digitCount_data()
+{
+    QTest::addColumn<QChar>("sep");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("digits");
+
+    QTest::newRow("win/trailingOnly") << win << R"(C:\Pics\New Bitmap Image111.bmp)" << 3;
+    QTest::newRow("win/folderDigits") << win << R"(C:\Photos 2021\Photo7.jpg)" << 5;
+    QTest::newRow("win/innerDigits") << win << R"(C:\Pics\IMG_2021_7.jpg)" << 5;
+    QTest::newRow("win/dotInName") << win << R"(C:\Pics\v1.2.txt)" << 2;
+    QTest::newRow("win/extensionNotCounted") << win << R"(C:\Pics\clip.mp4)" << 0;
+    QTest::newRow("win/notTrailing") << win << R"(C:\Pics\Image12 copy.bmp)" << 2;
+    QTest::newRow("win/emptyExtension") << win << R"(C:\Pics\Image5.)" << 1;
+    // Without "." in the name the whole name is the base name, and the
+    // folder part counts even when a dot stands in it.
+    QTest::newRow("noDot/win/name") << win << R"(C:\Pics\Scan7)" << 1;
+    QTest::newRow("noDot/win/dotInFolder") << win << R"(C:\v1.2\Scan7)" << 3;
+    QTest::newRow("noDot/win/noDigits") << win << R"(C:\Pics\Scan)" << 0;
+    QTest::newRow("posix/folderDigits") << posix << "/home/u/Holiday 2019/IMG_7.jpg" << 5;
+    QTest::newRow("posix/dotInFolder") << posix << "/srv/v1.2/x.tar.gz" << 2;
+    QTest::newRow("noDot/posix/dotInFolder") << posix << "/srv/v1.2/Scan7" << 3;
+    // Only "0" to "9" are digits.
+    QTest::newRow("posix/otherDigits") << posix << "/p/x²٣3.png" << 1;
+}
+
+void TestPadding::digitCount()
+{
+    QFETCH(QChar, sep);
+    QFETCH(QString, path);
+    QFETCH(int, digits);
+    QCOMPARE(digitsBeforeExtension(path, sep), digits);
+}
+
+void TestPadding::padNumber_data()
+{
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("padded");
+
+    QTest::newRow("widen/one") << "1" << 3 << "001";
+    QTest::newRow("widen/exact") << "111" << 3 << "111";
+    QTest::newRow("widen/narrowerWidth") << "123" << 1 << "123";
+    QTest::newRow("zeros/dropThenPad2") << "007" << 2 << "07";
+    QTest::newRow("zeros/dropThenPad5") << "007" << 5 << "00007";
+    QTest::newRow("zeros/allZeros") << "000" << 1 << "0";
+    QTest::newRow("zeros/allZerosWide") << "00" << 4 << "0000";
+    QTest::newRow("zeros/zeroWidth") << "0" << 0 << "0";
+    QTest::newRow("long/everyDigit") << kLong << 3 << kLong;
+    QTest::newRow("long/padded") << "000" + kLong << 27 << "00" + kLong;
+}
+
+void TestPadding::padNumber()
+{
+    QFETCH(QString, digits);
+    QFETCH(int, width);
+    QFETCH(QString, padded);
+    QCOMPARE(::padNumber(digits, width), padded);
+}
+
+void TestPadding::rows_data()
+{
+    QTest::addColumn<QChar>("sep");
+    QTest::addColumn<QString>("outputFolder");
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("skipped"); // paths that get no row
+    QTest::addColumn<QStringList>("to");
+
+    const QStringList example{R"(C:\Pics\New Bitmap Image1.bmp)", R"(C:\Pics\New Bitmap Image23.bmp)",
+                              R"(C:\Pics\New Bitmap Image111.bmp)", R"(C:\Pics\Notes.txt)"};
+    QTest::newRow("win/example") << win << R"(D:\Out)" << example << example.mid(3)
+                                 << QStringList{R"(D:\Out\New Bitmap Image001.bmp)",
+                                                R"(D:\Out\New Bitmap Image023.bmp)",
+                                                R"(D:\Out\New Bitmap Image111.bmp)"};
+    QTest::newRow("win/empty") << win << R"(D:\Out)" << QStringList() << QStringList()
+                               << QStringList();
+    QTest::newRow("win/noDigits") << win << R"(D:\Out)" << QStringList{R"(C:\a.txt)", R"(C:\b.bmp)"}
+                                  << QStringList{R"(C:\a.txt)", R"(C:\b.bmp)"} << QStringList();
+    QTest::newRow("width/folderDigits") << win << R"(D:\Out)" << QStringList{R"(C:\Photos 2021\Photo7.jpg)"}
+                                        << QStringList() << QStringList{R"(D:\Out\Photo00007.jpg)"};
+    QTest::newRow("width/innerDigits") << win << R"(D:\Out)" << QStringList{R"(C:\Pics\IMG_2021_7.jpg)"}
+                                       << QStringList() << QStringList{R"(D:\Out\IMG_2021_00007.jpg)"};
+    QTest::newRow("width/dotInName") << win << R"(D:\Out)" << QStringList{R"(C:\Pics\v1.2.txt)"}
+                                     << QStringList() << QStringList{R"(D:\Out\v1.02.txt)"};
+    QTest::newRow("width/notTrailingStillCounts")
+        << win << R"(D:\Out)" << QStringList{R"(C:\Pics\Image12 copy.bmp)", R"(C:\Pics\Image1.bmp)"}
+        << QStringList{R"(C:\Pics\Image12 copy.bmp)"} << QStringList{R"(D:\Out\Image01.bmp)"};
+    QTest::newRow("zeros/alreadyWide") << win << R"(D:\Out)" << QStringList{R"(C:\Pics\Image007.bmp)"}
+                                       << QStringList() << QStringList{R"(D:\Out\Image007.bmp)"};
+    QTest::newRow("zeros/repadded")
+        << win << R"(D:\Out)" << QStringList{R"(C:\Pics\Image007.bmp)", R"(C:\Pics\Image12345.bmp)"}
+        << QStringList() << QStringList{R"(D:\Out\Image00007.bmp)", R"(D:\Out\Image12345.bmp)"};
+    QTest::newRow("name/digitsOnly")
+        << win << R"(D:\Out)" << QStringList{R"(C:\Pics\123.jpg)", R"(C:\Pics\12345.jpg)"}
+        << QStringList() << QStringList{R"(D:\Out\00123.jpg)", R"(D:\Out\12345.jpg)"};
+    QTest::newRow("name/dotsKept")
+        << win << R"(D:\Out)" << QStringList{R"(C:\Pics\a.b.c9.txt)", R"(C:\Pics\x10.txt)"}
+        << QStringList() << QStringList{R"(D:\Out\a.b.c09.txt)", R"(D:\Out\x10.txt)"};
+    QTest::newRow("name/emptyExtension")
+        << win << R"(D:\Out)" << QStringList{R"(C:\Pics\Image5.)", R"(C:\Pics\Image10.bmp)"}
+        << QStringList() << QStringList{R"(D:\Out\Image05.)", R"(D:\Out\Image10.bmp)"};
+    QTest::newRow("name/longNumber") << win << R"(D:\Out)" << QStringList{R"(C:\Pics\Scan)" + kLong + ".tif"}
+                                     << QStringList() << QStringList{R"(D:\Out\Scan)" + kLong + ".tif"};
+    QTest::newRow("out/driveRoot") << win << R"(D:\)" << QStringList{R"(C:\Pics\Image1.bmp)", R"(C:\Pics\Image10.bmp)"}
+                                   << QStringList() << QStringList{R"(D:\Image01.bmp)", R"(D:\Image10.bmp)"};
+    QTest::newRow("out/trailingSep") << win << R"(D:\Out\)" << QStringList{R"(C:\Pics\Image1.bmp)"}
+                                     << QStringList() << QStringList{R"(D:\Out\Image1.bmp)"};
+    QTest::newRow("out/emptyWin") << win << QString() << QStringList{R"(C:\Pics\Image1.bmp)"}
+                                  << QStringList() << QStringList{R"(\\Image1.bmp)"};
+    QTest::newRow("out/doubledInside") << win << R"(D:\\Out)" << QStringList{R"(C:\Pics\Image1.bmp)"}
+                                       << QStringList() << QStringList{R"(D:\Out\Image1.bmp)"};
+    QTest::newRow("dup/sameItem")
+        << win << R"(D:\Out)" << QStringList{R"(C:\Pics\Image1.bmp)", R"(C:\Pics\Image1.bmp)"}
+        << QStringList() << QStringList{R"(D:\Out\Image1.bmp)", R"(D:\Out\Image1.bmp)"};
+    QTest::newRow("dup/sameTarget")
+        << win << R"(D:\Out)" << QStringList{R"(C:\a\Image1.bmp)", R"(C:\b\Image01.bmp)"}
+        << QStringList() << QStringList{R"(D:\Out\Image01.bmp)", R"(D:\Out\Image01.bmp)"};
+
+    // A name without "." raises nothing: it is all base name and its number
+    // is padded like any other; the To name then has no dot either.
+    QTest::newRow("noDot/padded")
+        << win << R"(D:\Out)" << QStringList{R"(C:\Pics\Scan7)", R"(C:\Pics\Image10.bmp)"}
+        << QStringList() << QStringList{R"(D:\Out\Scan07)", R"(D:\Out\Image10.bmp)"};
+    QTest::newRow("noDot/noNumber")
+        << win << R"(D:\Out)" << QStringList{R"(C:\Pics\Scan)", R"(C:\Pics\Image1.bmp)"}
+        << QStringList{R"(C:\Pics\Scan)"} << QStringList{R"(D:\Out\Image1.bmp)"};
+    QTest::newRow("noDot/dotInFolder") << win << R"(D:\Out)" << QStringList{R"(C:\v1.2\Scan7)"}
+                                       << QStringList() << QStringList{R"(D:\Out\Scan007)"};
+
+    const QStringList posixExample{"/home/u/Pics/New Bitmap Image1.bmp",
+                                   "/home/u/Pics/New Bitmap Image23.bmp",
+                                   "/home/u/Pics/New Bitmap Image111.bmp", "/home/u/Pics/Notes.txt"};
+    QTest::newRow("posix/example") << posix << "/home/u/Out" << posixExample << posixExample.mid(3)
+                                   << QStringList{"/home/u/Out/New Bitmap Image001.bmp",
+                                                  "/home/u/Out/New Bitmap Image023.bmp",
+                                                  "/home/u/Out/New Bitmap Image111.bmp"};
+    QTest::newRow("posix/root") << posix << "/" << QStringList{"/p/Image1.bmp", "/p/Image10.bmp"}
+                                << QStringList() << QStringList{"/Image01.bmp", "/Image10.bmp"};
+    QTest::newRow("posix/trailingSep") << posix << "/home/u/Out/" << QStringList{"/p/Image1.bmp"}
+                                       << QStringList() << QStringList{"/home/u/Out/Image1.bmp"};
+    QTest::newRow("posix/emptyOut") << posix << QString() << QStringList{"/p/Image1.bmp"}
+                                    << QStringList() << QStringList{"/Image1.bmp"};
+    QTest::newRow("posix/backslashInName") << posix << "/o" << QStringList{R"(/p/a\b1.txt)"}
+                                           << QStringList() << QStringList{R"(/o/a\b1.txt)"};
+    QTest::newRow("posix/otherDigits") << posix << "/o" << QStringList{"/p/x²3.png", "/p/y10.png"}
+                                       << QStringList() << QStringList{"/o/x²03.png", "/o/y10.png"};
+}
+
+void TestPadding::rows()
+{
+    QFETCH(QChar, sep);
+    QFETCH(QString, outputFolder);
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, skipped);
+    QFETCH(QStringList, to);
+
+    QStringList expectedFrom = paths;
+    for (const QString &s : skipped)
+        expectedFrom.removeAll(s);
+
+    QStringList from, gotTo;
+    for (const PreviewRow &row : paddedRows(paths, outputFolder, sep)) {
+        from << row.from;
+        gotTo << row.to;
+    }
+    QCOMPARE(gotTo, to);
+    QCOMPARE(from, expectedFrom);
+}
+
+void TestPadding::adjust_data()
+{
+    QTest::addColumn<QChar>("sep");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("more");
+    QTest::addColumn<QString>("less");
+    QTest::addColumn<bool>("startsWithZero");
+
+    QTest::newRow("win/oneDigit") << win << R"(D:\Out\Image1.bmp)" << R"(D:\Out\Image01.bmp)"
+                                  << R"(D:\Out\Image1.bmp)" << false;
+    QTest::newRow("win/leadingZero") << win << R"(D:\Out\Image023.bmp)" << R"(D:\Out\Image0023.bmp)"
+                                     << R"(D:\Out\Image23.bmp)" << true;
+    QTest::newRow("win/noLeadingZero") << win << R"(D:\Out\Image123.bmp)" << R"(D:\Out\Image0123.bmp)"
+                                       << R"(D:\Out\Image123.bmp)" << false;
+    QTest::newRow("win/noNumber") << win << R"(D:\Out\Notes.txt)" << R"(D:\Out\Notes.txt)"
+                                  << R"(D:\Out\Notes.txt)" << false;
+    QTest::newRow("win/folderUntouched") << win << R"(D:\v1.2\out9\Image01.bmp)"
+                                         << R"(D:\v1.2\out9\Image001.bmp)" << R"(D:\v1.2\out9\Image1.bmp)"
+                                         << true;
+    QTest::newRow("zero/single") << posix << "/o/Image0.bmp" << "/o/Image00.bmp" << "/o/Image0.bmp" << true;
+    QTest::newRow("zero/double") << posix << "/o/Image00.bmp" << "/o/Image000.bmp" << "/o/Image0.bmp" << true;
+    QTest::newRow("name/digitsOnly") << posix << "/o/00123.jpg" << "/o/000123.jpg" << "/o/0123.jpg" << true;
+    QTest::newRow("name/dots") << posix << "/o/a.b.c09.txt" << "/o/a.b.c009.txt" << "/o/a.b.c9.txt" << true;
+    QTest::newRow("name/emptyExtension") << posix << "/o/Image05." << "/o/Image005." << "/o/Image5." << true;
+    QTest::newRow("name/noDot") << posix << "/o/Scan07" << "/o/Scan007" << "/o/Scan7" << true;
+    QTest::newRow("name/dotInFolderNoDot") << posix << "/o/v1.2/Scan07" << "/o/v1.2/Scan007"
+                                           << "/o/v1.2/Scan7" << true;
+    QTest::newRow("name/longNumber") << posix << "/o/x0" + kLong << "/o/x00" + kLong << "/o/x" + kLong << true;
+    QTest::newRow("name/notTrailing") << posix << "/o/Image12 copy.bmp" << "/o/Image12 copy.bmp"
+                                      << "/o/Image12 copy.bmp" << false;
+}
+
+void TestPadding::adjust()
+{
+    QFETCH(QChar, sep);
+    QFETCH(QString, to);
+    QFETCH(QString, more);
+    QFETCH(QString, less);
+    QFETCH(bool, startsWithZero);
+    QCOMPARE(withOneMoreZero(to, sep), more);
+    QCOMPARE(withOneZeroLess(to, sep), less);
+    QCOMPARE(numberStartsWithZero(to, sep), startsWithZero);
+}
+
+QTEST_GUILESS_MAIN(TestPadding)
+#include "tst_padding.moc"
