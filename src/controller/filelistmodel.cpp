@@ -23,7 +23,7 @@ void FileListModel::setItemText(int position, const QString &text)
 {
     m_items[position - 1] = text;
     const QModelIndex changed = index(position - 1);
-    emit dataChanged(changed, changed, {Qt::DisplayRole});
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::ToolTipRole});
 }
 
 void FileListModel::remove(int position)
@@ -57,7 +57,8 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    // The tooltip shows the whole path that the view may have cut.
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
         return m_items.at(index.row());
     return QVariant();
 }

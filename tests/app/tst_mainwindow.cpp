@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "support/scripteddialogs.h"
 #include "support/files.h"
+#include "support/windowfixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,37 +25,7 @@
 
 #include <memory>
 
-namespace {
-
-// A window over its own program folder and settings file.
-struct Fixture
-{
-    QTemporaryDir programDir;
-    QTemporaryDir configDir;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<Controller> controller;
-    std::unique_ptr<MainWindow> window;
-
-    Fixture() { settings = std::make_unique<Settings>(configDir.filePath(QStringLiteral("s.conf"))); }
-
-    MainWindow &open()
-    {
-        controller = std::make_unique<Controller>(dialogs, *settings, programDir.path(), YieldFn());
-        window = std::make_unique<MainWindow>(*controller);
-        window->startUp();
-        return *window;
-    }
-
-    template<typename T>
-    T *child(const QString &name) const { return window->findChild<T *>(name); }
-    QPushButton *button(const char *name) const { return child<QPushButton>(QString::fromLatin1(name)); }
-    FileListView *fileList() const { return child<FileListView>(QStringLiteral("ListView1")); }
-
-    void addFiles(const QStringList &paths) { controller->files().append(paths); }
-};
-
-} // namespace
+using Fixture = WindowFixture;
 
 class TestMainWindow : public QObject
 {

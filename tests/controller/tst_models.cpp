@@ -125,6 +125,8 @@ void TestModels::fileList()
     for (int position = 1; position <= model.count(); ++position) {
         QCOMPARE(model.item(position), expected[position - 1]);
         QCOMPARE(model.data(model.index(position - 1)).toString(), expected[position - 1]);
+        // The view cuts long paths; the tooltip keeps the whole one.
+        QCOMPARE(model.data(model.index(position - 1), Qt::ToolTipRole).toString(), expected[position - 1]);
     }
 }
 
