@@ -22,9 +22,9 @@ void Controller::outputFolderEdited(const QString &text)
 
 void Controller::loadOutputFolder()
 {
-    // The desktop default is only built while the key was never written.
+    // The default is only built while the key was never written.
     const QString key = QStringLiteral("Text1");
-    setOutputFolder(m_settings.contains(key) ? m_settings.readSetting(key) : desktopFolder());
+    setOutputFolder(m_settings.contains(key) ? m_settings.readSetting(key) : defaultOutputFolder());
 }
 
 void Controller::browseOutputFolder()

@@ -80,10 +80,30 @@ QString specialFolderPath(int folderId)
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
+namespace {
+QString withSeparator(const QString &folder)
+{
+    return folder.endsWith(nativeSeparator()) ? folder : folder + nativeSeparator();
+}
+} // namespace
+
 QString desktopFolder()
 {
     const QString desktop = specialFolderPath(0);
     if (desktop.isEmpty())
         throw Failure(QStringLiteral("The desktop folder could not be found."));
-    return desktop.endsWith(nativeSeparator()) ? desktop : desktop + nativeSeparator();
+    return withSeparator(desktop);
+}
+
+QString defaultOutputFolder()
+{
+    // A fresh account often has no desktop folder, and a first run that
+    // proposes a missing folder fails at the first Start Renaming.
+    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::PicturesLocation,
+                                QStandardPaths::HomeLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && isFolder(folder))
+            return withSeparator(folder);
+    }
+    throw Failure(QStringLiteral("Neither the desktop, the pictures nor the home folder could be found."));
 }

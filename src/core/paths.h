@@ -33,3 +33,6 @@ bool isFolder(const QString &path);
 QString specialFolderPath(int folderId);
 // The desktop folder followed by a separator. Throws Failure when there is none.
 QString desktopFolder();
+// The first of the desktop, pictures and home folders that exists, followed
+// by a separator. Throws Failure when none does.
+QString defaultOutputFolder();

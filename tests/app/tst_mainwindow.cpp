@@ -145,7 +145,7 @@ void TestMainWindow::outputFolderAtStartUp_data()
 {
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QString>("value");
-    QTest::newRow("first start/desktop") << false << QString();
+    QTest::newRow("first start/default") << false << QString();
     QTest::newRow("remembered/folder") << true << QStringLiteral("/srv/out/");
     // A box the user emptied stays empty: the default is only for a key never written.
     QTest::newRow("remembered/emptied") << true << QString(u""_qs);
@@ -159,7 +159,7 @@ void TestMainWindow::outputFolderAtStartUp()
     if (stored)
         f.settings->writeSetting(QStringLiteral("Text1"), value);
     f.open();
-    const QString expected = stored ? value : desktopFolder();
+    const QString expected = stored ? value : defaultOutputFolder();
     QCOMPARE(f.child<QLineEdit>(QStringLiteral("Text1"))->text(), expected);
     QCOMPARE(f.controller->outputFolder(), expected);
     Settings reread(f.settings->fileName());

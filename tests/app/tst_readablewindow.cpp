@@ -4,6 +4,8 @@
 #include "support/windowfixture.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QTest>
@@ -14,6 +16,8 @@ class TestReadableWindow : public QObject
 private slots:
     void pathsCutInTheMiddle();
     void columnsFitAndNarrow();
+    void firstRunFolder_data();
+    void firstRunFolder();
 };
 
 void TestReadableWindow::pathsCutInTheMiddle()
@@ -73,6 +77,69 @@ void TestReadableWindow::columnsFitAndNarrow()
     QCOMPARE(preview->columnWidth(1), designed - 200);
     dragDivider(f.fileList()->header(), 0, -300);
     QCOMPARE(f.fileList()->columnWidth(0), designed - 300);
+}
+
+namespace {
+// Points HOME and the XDG config folder at a scratch account for its lifetime.
+struct ScratchAccount
+{
+    QTemporaryDir home;
+    QByteArray oldHome = qgetenv("HOME");
+    QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+
+    ScratchAccount()
+    {
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    }
+    ~ScratchAccount()
+    {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+};
+} // namespace
+
+void TestReadableWindow::firstRunFolder_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("userDirs");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("desktop") << QStringList{"Desktop", "Pictures"} << QString() << "Desktop/";
+    QTest::newRow("desktop/named by user-dirs")
+        << QStringList{"Desktop", "Schreibtisch"} << "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+        << "Schreibtisch/";
+    QTest::newRow("no desktop/pictures") << QStringList{"Pictures"} << QString() << "Pictures/";
+    QTest::newRow("no desktop/home") << QStringList{} << QString() << "";
+    // The user-dirs file names a desktop that was never made.
+    QTest::newRow("no desktop/named but missing")
+        << QStringList{"Desktop"} << "XDG_DESKTOP_DIR=\"$HOME/Gone\"\n" << "";
+}
+
+void TestReadableWindow::firstRunFolder()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QString, userDirs);
+    QFETCH(QString, expected);
+    ScratchAccount account;
+    QDir home(account.home.path());
+    for (const QString &folder : folders)
+        QVERIFY(home.mkpath(folder));
+    if (!userDirs.isEmpty()) {
+        QVERIFY(home.mkpath(QStringLiteral(".config")));
+        QFile file(home.filePath(QStringLiteral(".config/user-dirs.dirs")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(userDirs.toUtf8());
+    }
+    WindowFixture f;
+    f.open();
+    const QString folder = home.path() + QLatin1Char('/') + expected;
+    QCOMPARE(f.child<QLineEdit>(QStringLiteral("Text1"))->text(), folder);
+    QCOMPARE(f.settings->readSetting(QStringLiteral("Text1")), folder);
+    QVERIFY(f.dialogs.shown.isEmpty());
 }
 
 QTEST_MAIN(TestReadableWindow)
