@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +14,8 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +46,29 @@ struct stat statOf(const QString &path)
 
 constexpr qint64 kChunk = qint64(8) << 20;
 
+CopyResult copyWith(bool unnamed, const QString &source, const QString &target,
+                    const YieldFn &yield = {})
+{
+    FileCopier copier;
+    copier.setUnnamedFiles(unnamed);
+    return copier.copy(source, target, yield);
+}
+
+bool isTemporary(const QString &name)
+{
+    return name.startsWith(QLatin1String(".zf-"));
+}
+
+// The id of a process that has ended.
+pid_t goneProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
 } // namespace
 
 class TestCopy : public QObject
@@ -58,6 +84,14 @@ private slots:
     void checks();
     void failedCopyKeepsTarget_data();
     void failedCopyKeepsTarget();
+    void keepsHoles_data();
+    void keepsHoles();
+    void longNames_data();
+    void longNames();
+    void killedCopy_data();
+    void killedCopy();
+    void abandonedTemporaries_data();
+    void abandonedTemporaries();
 };
 
 void TestCopy::initTestCase()
@@ -97,7 +131,7 @@ void TestCopy::copies()
     if (targetExists)
         QVERIFY(writeFile(target, QByteArray(4096, 'x')));
 
-    const CopyResult result = copydetail::copyFileReplacing(source, target, {}, unnamed);
+    const CopyResult result = copyWith(unnamed, source, target);
     QVERIFY2(result.ok, qPrintable(result.reason));
     QVERIFY(readFile(target) == data);
     QCOMPARE(entries(dir.filePath("out")), QStringList{"b.bin"});
@@ -150,13 +184,20 @@ void TestCopy::checks_data()
     QTest::newRow("blank/destination") << "%1/in/a.txt" << "" << "no path given";
     QTest::newRow("source/missing") << "%1/in/gone.txt" << "%1/out/b.txt"
                                     << "the source file no longer exists";
-    QTest::newRow("source/folder") << "%1/in" << "%1/out/b.txt"
-                                   << "the source file no longer exists";
+    QTest::newRow("source/folder") << "%1/in" << "%1/out/b.txt" << "the source is not a file";
     QTest::newRow("destination/missingFolder") << "%1/in/a.txt" << "%1/nowhere/b.txt"
                                                << "the folder does not exist";
     QTest::newRow("destination/isFolder") << "%1/in/a.txt" << "%1/out/sub"
                                           << "cannot replace the file: a folder stands at the destination";
+    // Write protection stays whoever runs the copy, root included.
+    QTest::newRow("destination/readOnly") << "%1/in/a.txt" << "%1/out/locked.txt"
+                                          << "cannot replace the file: the file there is read-only";
+    QTest::newRow("destination/sourceItself") << "%1/in/a.txt" << "%1/out/same.txt"
+                                              << "cannot replace the file: the destination is the source file itself";
+    QTest::newRow("destination/fifo") << "%1/in/a.txt" << "%1/out/fifo"
+                                      << "cannot replace the file: something other than a file stands at the destination";
     QTest::newRow("doubledSeparators") << "%1//in//a.txt" << "%1/out//b.txt" << "";
+    QTest::newRow("replacesWritable") << "%1/in/a.txt" << "%1/out/old.txt" << "";
 }
 
 void TestCopy::checks()
@@ -168,14 +209,31 @@ void TestCopy::checks()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out/sub"));
     QVERIFY(writeFile(dir.filePath("in/a.txt"), "a"));
+    QVERIFY(writeFile(dir.filePath("out/locked.txt"), "locked"));
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("out/locked.txt")).constData(), 0444), 0);
+    QCOMPARE(::link(QFile::encodeName(dir.filePath("in/a.txt")).constData(),
+                    QFile::encodeName(dir.filePath("out/same.txt")).constData()),
+             0);
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("out/fifo")).constData(), 0644), 0);
+    QVERIFY(writeFile(dir.filePath("out/old.txt"), "old"));
+    QStringList expected = entries(dir.filePath("out"));
 
     const CopyResult result =
         copyFileChecked(source.replace("%1", dir.path()), destination.replace("%1", dir.path()));
     QCOMPARE(result.reason, reason);
     QCOMPARE(result.ok, reason.isEmpty());
-    const QStringList expected = result.ok ? QStringList{"b.txt", "sub"} : QStringList{"sub"};
+    if (result.ok) {
+        expected << QFileInfo(destination).fileName();
+        expected.removeDuplicates();
+        expected.sort();
+        QCOMPARE(readFile(destination), QByteArray("a"));
+    }
     QCOMPARE(entries(dir.filePath("out")), expected);
     QCOMPARE(entries(dir.filePath("out/sub")), QStringList());
+    QCOMPARE(readFile(dir.filePath("out/locked.txt")), QByteArray("locked"));
+    QCOMPARE(readFile(dir.filePath("in/a.txt")), QByteArray("a"));
+    // The source's second name still leads to it.
+    QCOMPARE(statOf(dir.filePath("in/a.txt")).st_nlink, nlink_t(2));
 }
 
 void TestCopy::failedCopyKeepsTarget_data()
@@ -202,12 +260,238 @@ void TestCopy::failedCopyKeepsTarget()
         const struct rlimit limit = {16 * 1024, 16 * 1024};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return QStringLiteral("setrlimit failed");
-        return copydetail::copyFileReplacing(source, target, {}, unnamed).reason;
+        return copyWith(unnamed, source, target).reason;
     });
     QVERIFY(reason);
     QCOMPARE(*reason, QStringLiteral("copy failed: file too large for the destination"));
     QCOMPARE(readFile(target), QByteArray("the file to be replaced"));
     QCOMPARE(entries(dir.filePath("out")), QStringList{"a.bin"});
+}
+
+void TestCopy::keepsHoles_data()
+{
+    // Data blocks as (offset, length) pairs, and the file's size.
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<QList<qint64>>("blocks");
+    QTest::addColumn<qint64>("size");
+
+    constexpr qint64 MiB = 1 << 20;
+    for (const bool unnamed : {true, false}) {
+        const QByteArray way = unnamed ? "unnamed/" : "named/";
+        QTest::newRow(way + "trailingHole") << unnamed << QList<qint64>{0, 4096} << 64 * MiB;
+        QTest::newRow(way + "leadingHole")
+            << unnamed << QList<qint64>{64 * MiB - 4096, 4096} << 64 * MiB;
+        QTest::newRow(way + "dataBetweenHoles")
+            << unnamed << QList<qint64>{MiB, 4096, 9 * MiB, 3 * MiB} << 40 * MiB;
+        QTest::newRow(way + "onlyHole") << unnamed << QList<qint64>{} << 16 * MiB;
+        // Data over more than one chunk sits between yields.
+        QTest::newRow(way + "longData") << unnamed << QList<qint64>{4096, 2 * kChunk + 5} << 48 * MiB;
+    }
+}
+
+void TestCopy::keepsHoles()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(QList<qint64>, blocks);
+    QFETCH(qint64, size);
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath("sparse.bin");
+    const QString target = dir.filePath("copy.bin");
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (qsizetype i = 0; i < blocks.size(); i += 2) {
+            QVERIFY(file.seek(blocks[i]));
+            QCOMPARE(file.write(content(blocks[i + 1])), blocks[i + 1]);
+        }
+        QVERIFY(file.resize(size));
+    }
+    const struct stat in = statOf(source);
+    if (in.st_blocks * 512 >= size)
+        QSKIP("the file system of the temporary folder does not keep holes");
+
+    int yields = 0;
+    const CopyResult result = copyWith(unnamed, source, target, [&] { ++yields; });
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY(readFile(target) == readFile(source));
+    const struct stat out = statOf(target);
+    QCOMPARE(out.st_size, in.st_size);
+    // One block of slack for the file system's own bookkeeping.
+    QVERIFY2(out.st_blocks <= in.st_blocks + 8,
+             qPrintable(QStringLiteral("source %1 blocks, copy %2").arg(in.st_blocks).arg(out.st_blocks)));
+    bool overChunk = false;
+    for (qsizetype i = 1; i < blocks.size(); i += 2)
+        overChunk = overChunk || blocks[i] > kChunk;
+    QCOMPARE(yields > 0, overChunk);
+}
+
+void TestCopy::longNames_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<bool>("targetExists");
+
+    for (const bool unnamed : {true, false}) {
+        const QByteArray way = unnamed ? "unnamed/" : "named/";
+        QTest::newRow(way + "new") << unnamed << false;
+        QTest::newRow(way + "replacing") << unnamed << true;
+    }
+}
+
+// A name of 255 bytes at the end of a path of 4,095: the longest Linux takes.
+void TestCopy::longNames()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(bool, targetExists);
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath("a.txt");
+    QVERIFY(writeFile(source, "content"));
+    const QString name(255, QLatin1Char('n'));
+    QString folder = dir.path();
+    while (folder.size() + 1 + name.size() < 4095) {
+        const qsizetype room = 4095 - name.size() - 1 - folder.size() - 1;
+        folder += QLatin1Char('/') + QString(std::min<qsizetype>(room, 200), QLatin1Char('d'));
+        QCOMPARE(::mkdir(QFile::encodeName(folder).constData(), 0755), 0);
+    }
+    const QString target = folder + QLatin1Char('/') + name;
+    QCOMPARE(QFile::encodeName(target).size(), 4095);
+    if (targetExists)
+        QVERIFY(writeFile(target, "old"));
+
+    const CopyResult result = copyWith(unnamed, source, target);
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(readFile(target), QByteArray("content"));
+    QCOMPARE(entries(folder), QStringList{name});
+}
+
+void TestCopy::killedCopy_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<bool>("targetExists");
+
+    for (const bool unnamed : {true, false}) {
+        const QByteArray way = unnamed ? "unnamed/" : "named/";
+        QTest::newRow(way + "new") << unnamed << false;
+        QTest::newRow(way + "replacing") << unnamed << true;
+    }
+}
+
+// A run killed in the middle of a large copy, then the next run.
+void TestCopy::killedCopy()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(bool, targetExists);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
+    const QString source = dir.filePath("in/big.bin");
+    const QString target = dir.filePath("out/big.bin");
+    const QByteArray data = content(3 * kChunk);
+    QVERIFY(writeFile(source, data));
+    if (targetExists)
+        QVERIFY(writeFile(target, "old"));
+    const QStringList before = entries(dir.filePath("out"));
+
+    // The child stops inside the copy, after its first chunk, and says so.
+    int fds[2];
+    QCOMPARE(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        copyWith(unnamed, source, target, [&] {
+            const char byte = 'y';
+            if (::write(fds[1], &byte, 1) == 1)
+                ::pause();
+        });
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    char byte = 0;
+    const ssize_t told = ::read(fds[0], &byte, 1);
+    ::close(fds[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QCOMPARE(told, ssize_t(1));
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    QStringList left = entries(dir.filePath("out"));
+    const qsizetype temporaries = left.removeIf(isTemporary);
+    QCOMPARE(left, before);
+    QCOMPARE(temporaries, unnamed ? 0 : 1);
+    if (targetExists)
+        QCOMPARE(readFile(target), QByteArray("old"));
+
+    QCOMPARE(removeAbandonedTemporaries(dir.filePath("out")), int(temporaries));
+    QCOMPARE(entries(dir.filePath("out")), before);
+    const CopyResult result = copyWith(unnamed, source, target);
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(entries(dir.filePath("out")), QStringList{"big.bin"});
+    QVERIFY(readFile(target) == data);
+}
+
+void TestCopy::abandonedTemporaries_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<bool>("removed");
+
+    const pid_t gone = goneProcess();
+    const QByteArray goneName = copydetail::temporaryName(gone, 7);
+    QTest::newRow("gone/file") << goneName << QByteArray("file") << true;
+    QTest::newRow("gone/folder") << goneName << QByteArray("folder") << false;
+    QTest::newRow("gone/link") << goneName << QByteArray("link") << false;
+    QTest::newRow("gone/otherUser") << goneName << QByteArray("otherUser") << false;
+    QTest::newRow("live/self") << copydetail::temporaryName(::getpid(), 7) << QByteArray("file")
+                               << false;
+    QTest::newRow("live/parent") << copydetail::temporaryName(::getppid(), 7)
+                                 << QByteArray("file") << false;
+    // Another machine's process ids say nothing about this machine's.
+    QByteArray otherMachine = goneName;
+    const qsizetype tag = otherMachine.indexOf('-') + 1;
+    otherMachine[tag] = otherMachine[tag] == 'z' ? 'y' : 'z';
+    QTest::newRow("otherMachine") << otherMachine << QByteArray("file") << false;
+    QTest::newRow("lookalike/noSuffix") << goneName.chopped(4) << QByteArray("file") << false;
+    QTest::newRow("lookalike/extraPart")
+        << goneName.chopped(4) + "-1.tmp" << QByteArray("file") << false;
+    QTest::newRow("lookalike/paddedProcess")
+        << copydetail::temporaryName(gone, 7).replace(QByteArray("-") + QByteArray::number(gone) + '-',
+                                                      QByteArray("-0") + QByteArray::number(gone) + '-')
+        << QByteArray("file") << false;
+    QTest::newRow("lookalike/earlierVersion") << QByteArray(".zerofold-1x2y3z.tmp")
+                                              << QByteArray("file") << false;
+}
+
+void TestCopy::abandonedTemporaries()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, kind);
+    QFETCH(bool, removed);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QFile::decodeName(name));
+    QVERIFY(writeFile(dir.filePath("kept.txt")));
+    if (kind == "folder") {
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == "link") {
+        makeLink(dir.filePath("kept.txt"), path);
+    } else {
+        QVERIFY(writeFile(path));
+        if (kind == "otherUser") {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a file to another user");
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+    }
+
+    QCOMPARE(removeAbandonedTemporaries(dir.path()), removed ? 1 : 0);
+    QStringList expected{"kept.txt"};
+    if (!removed)
+        expected << QFile::decodeName(name);
+    expected.sort();
+    QCOMPARE(entries(dir.path()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCopy)
