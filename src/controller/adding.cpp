@@ -2,6 +2,7 @@
 #include "controller/dialogs.h"
 #include "controller/locations.h"
 #include "controller/controller.h"
+#include "core/bytenames.h"
 #include "core/failure.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -18,6 +19,43 @@ const QString kExtensionPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
 const QString kPickFolder = QStringLiteral("Please select folder:");
 const QString kAllFiles = QStringLiteral("*.*");
+// Longest list of refused names one message shows.
+constexpr qsizetype kShownLostNames = 20;
+
+QString counted(qsizetype n, const char *one, const char *many)
+{
+    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+}
+
+// One message for every name refused because its bytes are not text:
+// how many, and each one with the bytes shown escaped.
+QString lostNamesMessage(const QList<QByteArray> &paths)
+{
+    qsizetype folders = 0;
+    for (const QByteArray &path : paths)
+        folders += path.endsWith('/') ? 1 : 0;
+    const qsizetype files = paths.size() - folders;
+    QStringList counts;
+    if (files > 0)
+        counts << counted(files, "file", "files");
+    if (folders > 0)
+        counts << counted(folders, "folder", "folders");
+    QString text = counts.join(QStringLiteral(" and "))
+        + (paths.size() == 1 ? QStringLiteral(" was not added because its name is")
+                             : QStringLiteral(" were not added because their names are"))
+        + QStringLiteral(" not valid UTF-8 text (bytes that are not text are shown as \\xNN):\r");
+    for (qsizetype i = 0; i < paths.size() && i < kShownLostNames; ++i)
+        text += QStringLiteral("\r") + escapedName(paths.at(i));
+    if (paths.size() > kShownLostNames)
+        text += QStringLiteral("\r... and %1 more.").arg(paths.size() - kShownLostNames);
+    return text;
+}
+
+void tellLostNames(Dialogs &dialogs, const QList<QByteArray> &paths)
+{
+    if (!paths.isEmpty())
+        dialogs.message(lostNamesMessage(paths));
+}
 
 // Runs one step under the command's guard, or silently for a drop, which
 // is not guarded but must not let a failure out into the window.
@@ -36,8 +74,10 @@ void runStep(Guard *guard, int number, Body &&body)
 
 // Appends every file of `folder` and its sub-folders that matches `pattern`:
 // the folder's own files first, then breadth first, one insertion per folder.
+// Adds to `lost` the names it left out because their bytes are not text.
 void appendFolderTree(FileListModel &files, const ReportFn &report, const YieldFn &yield,
-                      const QString &folder, const QString &pattern, Guard *guard)
+                      const QString &folder, const QString &pattern, Guard *guard,
+                      QList<QByteArray> &lost)
 {
     const QChar sep = nativeSeparator();
     FolderTreeLoader loader;
@@ -55,6 +95,7 @@ void appendFolderTree(FileListModel &files, const ReportFn &report, const YieldF
                 yield();
         });
     }
+    lost += loader.lostNames();
 }
 
 } // namespace
@@ -67,24 +108,38 @@ void Controller::addFiles()
     guard.step(108, [&] { chosen = m_dialogs.openFiles(kAddFilesTitle, kAllFilesFilter); });
     bool cancelled = false;
     guard.step(110, [&] { cancelled = chosen.isEmpty(); });
+    // A name the dialog could only show with U+FFFD in it is refused, and
+    // so is a look-alike that its text may stand for as well.
+    QList<QByteArray> lost;
     if (!cancelled) {
         if (chosen.size() == 1) {
-            guard.step(114, [&] { m_files.append(chosen.first()); });
+            guard.step(114, [&] {
+                lost = lostNamesBehind(chosen.first());
+                if (lost.isEmpty())
+                    m_files.append(chosen.first());
+            });
         } else {
             QStringList accepted;
             for (const QString &path : std::as_const(chosen)) {
                 QString f;
                 guard.step(130, [&] { f = normalizeSeparators(path); });
                 bool unreadable = false;
-                guard.step(132, [&] { unreadable = attributesUnreadable(f); });
+                guard.step(132, [&] {
+                    const QList<QByteArray> behind = lostNamesBehind(f);
+                    lost += behind;
+                    unreadable = behind.isEmpty() && attributesUnreadable(f);
+                    if (!behind.isEmpty())
+                        f.clear();
+                });
                 if (unreadable)
                     guard.step(136, [&] { m_dialogs.message(f + QStringLiteral("\r\r") + kBadCharacters); });
-                else
+                else if (!f.isEmpty())
                     accepted.append(f);
             }
             guard.step(134, [&] { m_files.append(accepted); });
         }
     }
+    tellLostNames(m_dialogs, lost);
     guard.step(140, [&] { previewRename(); });
 }
 
@@ -93,17 +148,24 @@ void Controller::dropPaths(const QStringList &paths)
     // Dropped files wait for the next folder (or the end) so that a run of
     // them goes in as one insertion.
     QStringList pending;
+    QList<QByteArray> lost;
     for (const QString &f : paths) {
+        const QList<QByteArray> behind = lostNamesBehind(f);
+        if (!behind.isEmpty()) {
+            lost += behind;
+            continue;
+        }
         const int attributes = attributeValue(f);
         if (attributes >= 0 && (attributes & Attribute::Directory)) {
             m_files.append(pending);
             pending.clear();
-            addFolderTree(f, kAllFiles);
+            appendFolderTree(m_files, reporter(), m_yield, f, kAllFiles, nullptr, lost);
         } else {
             pending.append(f);
         }
     }
     m_files.append(pending);
+    tellLostNames(m_dialogs, lost);
 }
 
 void Controller::addAllFilesInFolder()
@@ -126,16 +188,15 @@ void Controller::addAllFilesInFolder()
         });
         guard.step(106, [&] { go = !folder.isEmpty(); });
     }
+    QList<QByteArray> lost;
     if (go) {
         guard.step(108, [&] { m_settings.writeSetting(QStringLiteral("LastFolder"), folder); });
         guard.step(112, [&] { setPointer(PointerKind::Hourglass); });
-        appendFolderTree(m_files, reporter(), m_yield, folder, QStringLiteral("*.") + ext, &guard);
+        lost = lostNamesBehind(folder);
+        if (lost.isEmpty())
+            appendFolderTree(m_files, reporter(), m_yield, folder, QStringLiteral("*.") + ext, &guard, lost);
         guard.step(134, [&] { setPointer(PointerKind::Default); });
     }
+    tellLostNames(m_dialogs, lost);
     guard.step(136, [&] { previewRename(); });
-}
-
-void Controller::addFolderTree(const QString &folder, const QString &pattern)
-{
-    appendFolderTree(m_files, reporter(), m_yield, folder, pattern, nullptr);
 }

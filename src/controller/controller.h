@@ -101,7 +101,6 @@ signals:
 private:
     void setRemoveZeroEnabled(bool enabled);
     void setOutputFolder(const QString &text);
-    void addFolderTree(const QString &folder, const QString &pattern);
     void autoAddZero();
 
     Dialogs &m_dialogs;

@@ -2,6 +2,8 @@
 
 #include "core/yield.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,13 @@ bool hasBadNameChars(const QString &name);
 // True when the attributes of `path` cannot be read.
 bool attributesUnreadable(const QString &path);
 
+// The paths on the disk that `path` may stand for whose names do not
+// survive text. Names are decoded with every invalid byte turned into
+// U+FFFD, so a text from a dialog or a drop holding U+FFFD may stand for
+// "img\xFF1.bmp" even when it also names an existing "img\uFFFD1.bmp".
+// Folders end in a separator. Empty for a text without U+FFFD.
+QList<QByteArray> lostNamesBehind(const QString &path);
+
 // Loads a whole tree: getSubDirectories2016 that keeps what it read of each
 // folder, then each folder's files taken from that reading instead of a
 // second one.
@@ -66,6 +75,11 @@ public:
     // that start with "~" and files whose attribute value is exactly 34.
     // Fails like listFilesByPattern.
     QStringList filesToLoad(const QString &v, const QString &pattern);
+
+    // What walk and filesToLoad left out because the names do not survive
+    // text (see core/bytenames.h), as paths in bytes: folders (ending in a
+    // separator) and files that would have been loaded.
+    const QList<QByteArray> &lostNames() const;
 
     struct Snapshots;
 

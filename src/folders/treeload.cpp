@@ -74,6 +74,11 @@ void FolderTreeLoader::walk(QStringList &folders, const ReportFn &report, const 
     walkFolders(folders, true, report, yield, m_snapshots.get());
 }
 
+const QList<QByteArray> &FolderTreeLoader::lostNames() const
+{
+    return m_snapshots->lostNames;
+}
+
 QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern)
 {
     const QChar sep = nativeSeparator();
@@ -114,7 +119,15 @@ QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &patte
         if (entry[0] == '~' || encodedDir.size() + size > fsplatform::MaxPathBytes)
             continue;
         const QString path = joined(prefix, entry, size);
-        if (path.isNull() || !wildcard.matches(QStringView(path).mid(prefix.size())))
+        if (path.isNull()) {
+            // Told by its bytes when it would have been loaded.
+            int attributes = -1;
+            if (wildcard.matches(QFile::decodeName(QByteArray::fromRawData(entry, size)))
+                && folder.openWithoutAccess(entry, &attributes) && attributes != kSkippedAttributes)
+                m_snapshots->lostNames.append(QFile::encodeName(prefix) + QByteArray(entry, size));
+            continue;
+        }
+        if (!wildcard.matches(QStringView(path).mid(prefix.size())))
             continue;
         bool take = false;
         if (kind == fsplatform::EntryKind::PlainFile && entry[0] != '.') {

@@ -84,6 +84,9 @@ fsplatform::ListError listSubFolders(const QString &v, const QByteArray &encoded
                 continue;
             // Bad characters, "?", and bytes that no text can name again.
             const QString name = entryName(raw, size);
+            if (name.isNull() && walk.snapshots)
+                walk.snapshots->lostNames.append(QFile::encodeName(normalizeSeparators(v))
+                                                 + QByteArray(raw, size) + '/');
             if (name.isNull() || hasBadNameChars(name))
                 continue;
             SubFolder sub{name, {}};

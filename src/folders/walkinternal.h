@@ -21,6 +21,7 @@ struct FolderSnapshot
 struct FolderTreeLoader::Snapshots
 {
     QHash<QString, FolderSnapshot> byFolder;
+    QList<QByteArray> lostNames;
 };
 
 // getSubDirectories2016, keeping each listed folder's reading in `snapshots`

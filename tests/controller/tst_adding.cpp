@@ -25,6 +25,16 @@ namespace {
 const QString kPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
 
+const QString kOneLost = QStringLiteral(
+    "1 file was not added because its name is not valid UTF-8 text (bytes that are not text are "
+    "shown as \\xNN):");
+const QString kOneLostFolder = QStringLiteral(
+    "1 folder was not added because its name is not valid UTF-8 text (bytes that are not text are "
+    "shown as \\xNN):");
+const QString kFileAndFolderLost = QStringLiteral(
+    "1 file and 1 folder were not added because their names are not valid UTF-8 text (bytes that "
+    "are not text are shown as \\xNN):");
+
 // One controller over a temporary tree, with scripted dialogs and its own store.
 struct Fixture
 {
@@ -70,6 +80,8 @@ private slots:
     void addFiles_data();
     void addFiles();
     void addFilesRefusesUnreadableNames();
+    void namesThatAreNotText_data();
+    void namesThatAreNotText();
     void dropFolderTakesItsTreeInWalkOrder();
     void dropMixedPaths();
     void addAll_data();
@@ -132,10 +144,105 @@ void TestAdding::addFilesRefusesUnreadableNames()
     fx.controller.addFiles();
     ::unlink(raw.constData());
 
+    // A file that is gone gets its own message; the name that is not text
+    // is named by its bytes.
     QCOMPARE(fx.controller.files().items(), fx.paths({"F/a1.txt", "F/b2.txt"}));
     const QString tail = "\r\rwas not added because it has bad characters in the filename.";
-    QCOMPARE(fx.dialogs.texts(Kind::Message), (QStringList{bad + tail, fx.path("F/gone4.txt") + tail}));
+    QCOMPARE(fx.dialogs.texts(Kind::Message),
+             (QStringList{fx.path("F/gone4.txt") + tail,
+                          kOneLost + "\r\r" + fx.path("F/bad\\xFF3.txt")}));
     QCOMPARE(fx.dialogs.texts(Kind::ErrorReport), QStringList());
+}
+
+void TestAdding::namesThatAreNotText_data()
+{
+    QTest::addColumn<QString>("how");           // the way in
+    QTest::addColumn<bool>("lookAlike");        // T/img<U+FFFD>1.bmp exists as a real name
+    QTest::addColumn<QStringList>("expected");  // items added, relative
+    QTest::addColumn<QByteArrayList>("refused"); // named in the one message, relative
+
+    const QString fffd(QChar(0xFFFD));
+    const QString alike = "T/img" + fffd + "1.bmp";
+    const QByteArray bad = "T/img\\xFF1.bmp";
+    const QByteArray folder = "T/d\\xFE/";
+    // The walk reads bytes: the bad names are counted, a real U+FFFD name
+    // is just a name.
+    for (const QString how : {"add all", "drop folder"}) {
+        QTest::newRow(qPrintable(how + "/counted and named"))
+            << how << false << QStringList{"T/a1.bmp"} << QByteArrayList{bad, folder};
+        QTest::newRow(qPrintable(how + "/look-alike added, bad name not"))
+            << how << true << QStringList{"T/a1.bmp", alike} << QByteArrayList{bad, folder};
+    }
+    // A dialog or a drop gives text: a text that may stand for a name that
+    // is not text is refused, even where it also names the look-alike.
+    for (const QString how : {"pick one", "pick several", "drop files"}) {
+        QTest::newRow(qPrintable(how + "/refused by its bytes"))
+            << how << false << QStringList{} << QByteArrayList{bad};
+        QTest::newRow(qPrintable(how + "/never the look-alike"))
+            << how << true << QStringList{} << QByteArrayList{bad};
+    }
+    QTest::newRow("drop files/a folder of them") << "drop folder text" << false << QStringList{}
+                                                 << QByteArrayList{folder};
+}
+
+void TestAdding::namesThatAreNotText()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, lookAlike);
+    QFETCH(QStringList, expected);
+    QFETCH(QByteArrayList, refused);
+    ByteNamesDir bytes;
+    ScriptedDialogs dialogs;
+    Settings settings(bytes.path() + "/s.conf");
+    Controller controller(dialogs, settings, bytes.path(), YieldFn());
+    for (const QByteArray name : {"T/a1.bmp", "T/img\xff" "1.bmp", "T/d\xfe/x2.bmp"})
+        QVERIFY(bytes.make(name));
+    if (lookAlike)
+        QVERIFY(bytes.make("T/img\xef\xbf\xbd" "1.bmp"));
+    const QString root = bytes.path() + "/";
+    const QString shown = root + "T/img" + QChar(0xFFFD) + "1.bmp"; // as a dialog or a drop names it
+
+    if (how == "add all") {
+        dialogs.inputs.push_back("bmp");
+        dialogs.folders.push_back(root + "T");
+        controller.addAllFilesInFolder();
+    } else if (how == "drop folder") {
+        controller.dropPaths({root + "T"});
+    } else if (how == "drop folder text") {
+        controller.dropPaths({root + "T/d" + QChar(0xFFFD)});
+    } else if (how == "drop files") {
+        controller.dropPaths({shown});
+    } else if (how == "pick one") {
+        dialogs.files.push_back({shown});
+        controller.addFiles();
+    } else {
+        dialogs.files.push_back({shown, root + "T/a1.bmp"});
+        expected << "T/a1.bmp";
+        controller.addFiles();
+    }
+
+    QStringList items = controller.files().items();
+    for (QString &item : items)
+        item.remove(0, root.size());
+    std::sort(items.begin(), items.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(items, expected);
+    // One message: how many, and each one with its bytes escaped.
+    const QStringList messages = dialogs.texts(Kind::Message);
+    QCOMPARE(messages.size(), 1);
+    QStringList names = messages.first().split("\r\r").last().split('\r');
+    for (QString &name : names)
+        name.remove(0, root.size());
+    std::sort(names.begin(), names.end());
+    QStringList expectedNames;
+    for (const QByteArray &name : refused)
+        expectedNames << QString::fromLatin1(name);
+    std::sort(expectedNames.begin(), expectedNames.end());
+    QCOMPARE(names, expectedNames);
+    const QString head = refused.size() == 1 ? (refused.first().endsWith('/') ? kOneLostFolder : kOneLost)
+                                             : kFileAndFolderLost;
+    QCOMPARE(messages.first().section("\r\r", 0, 0), head);
+    QCOMPARE(dialogs.texts(Kind::ErrorReport), QStringList());
 }
 
 void TestAdding::dropFolderTakesItsTreeInWalkOrder()

@@ -32,6 +32,8 @@ private slots:
     void badNameChars_data();
     void badNameChars();
     void unreadableAttributes();
+    void lostNamesBehind_data();
+    void lostNamesBehind();
 
 private:
     QTemporaryDir m_dir;
@@ -263,6 +265,54 @@ void TestFolderListing::unreadableAttributes()
     QCOMPARE(unreadable, true);
     // A lone surrogate cannot be written in the file-name encoding at all.
     QCOMPARE(attributesUnreadable(dir + "/" + QChar(0xD800) + ".txt"), true);
+}
+
+void TestFolderListing::lostNamesBehind_data()
+{
+    QTest::addColumn<QByteArrayList>("onDisk"); // files, and folders ending in "/"
+    QTest::addColumn<QString>("text");          // relative, as a dialog or a drop gives it
+    QTest::addColumn<QByteArrayList>("lost");   // relative
+
+    const QString fffd(QChar(0xFFFD));
+    const QByteArray bad = "img\xff" "1.bmp";
+    const QByteArray alike = "img\xef\xbf\xbd" "1.bmp";
+    QTest::newRow("text/no replacement character") << QByteArrayList{bad, "img1.bmp"} << "img1.bmp"
+                                                   << QByteArrayList{};
+    QTest::newRow("bytes/the name the text stands for") << QByteArrayList{bad} << "img" + fffd + "1.bmp"
+                                                        << QByteArrayList{bad};
+    // The dialog shows both the same way: the text cannot tell which.
+    QTest::newRow("bytes/next to its look-alike") << QByteArrayList{bad, alike} << "img" + fffd + "1.bmp"
+                                                  << QByteArrayList{bad};
+    QTest::newRow("bytes/every name that reads the same")
+        << QByteArrayList{bad, "img\xfe" "1.bmp", "img\xc3" "1.bmp"} << "img" + fffd + "1.bmp"
+        << QByteArrayList{"img\xc3" "1.bmp", "img\xfe" "1.bmp", bad};
+    QTest::newRow("bytes/in a folder on the way") << QByteArrayList{"d\xfe/x2.bmp"} << "d" + fffd + "/x2.bmp"
+                                                  << QByteArrayList{"d\xfe/x2.bmp"};
+    QTest::newRow("bytes/a folder, dropped with its separator")
+        << QByteArrayList{"d\xfe/x2.bmp"} << "d" + fffd + "/" << QByteArrayList{"d\xfe/"};
+    QTest::newRow("look-alike/only the real character") << QByteArrayList{alike} << "img" + fffd + "1.bmp"
+                                                        << QByteArrayList{};
+    QTest::newRow("gone/nothing reads the same") << QByteArrayList{"other\xff"} << "img" + fffd + "1.bmp"
+                                                 << QByteArrayList{};
+    QTest::newRow("gone/folder there, file not") << QByteArrayList{"d\xfe/x2.bmp"} << "d" + fffd + "/x3.bmp"
+                                                 << QByteArrayList{};
+}
+
+void TestFolderListing::lostNamesBehind()
+{
+    QFETCH(QByteArrayList, onDisk);
+    QFETCH(QString, text);
+    QFETCH(QByteArrayList, lost);
+    ByteNamesDir dir;
+    for (const QByteArray &name : onDisk)
+        QVERIFY2(dir.make(name), name.constData());
+
+    QList<QByteArray> found = ::lostNamesBehind(dir.path() + "/" + text);
+    std::sort(found.begin(), found.end());
+    QByteArrayList expected;
+    for (const QByteArray &name : lost)
+        expected << dir.bytes(name);
+    QCOMPARE(found, expected);
 }
 
 QTEST_GUILESS_MAIN(TestFolderListing)

@@ -59,6 +59,8 @@ private slots:
     void sameAsOneFileAtATime_data();
     void sameAsOneFileAtATime();
     void folderThatCannotBeSearched();
+    void lostNames_data();
+    void lostNames();
 };
 
 void TestTreeLoader::sameAsOneFileAtATime_data()
@@ -131,6 +133,52 @@ void TestTreeLoader::folderThatCannotBeSearched()
     if (!result)
         QSKIP("cannot drop privileges to nobody (setresuid 65534) in this environment");
     QCOMPARE(result->split('\n'), (QStringList{"1", "|"}));
+}
+
+void TestTreeLoader::lostNames_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QByteArrayList>("lost"); // relative to T/
+
+    // Only what would have been loaded: no "~" file, no writable dot-file,
+    // nothing the pattern leaves out; a folder whatever it holds.
+    const QByteArray img = "img\xff" "1.bmp";
+    const QByteArray raw = "raw\xe9.txt";
+    const QByteArray readOnlyDot = ".ro\xff.txt";
+    const QByteArray folder = "d\xfe/";
+    const QByteArray below = "e/f\xff" "2.txt";
+    QTest::newRow("all") << "*.*" << QByteArrayList{img, raw, readOnlyDot, folder, below};
+    QTest::newRow("extension") << "*.bmp" << QByteArrayList{img, folder};
+    QTest::newRow("extension in any case") << "*.TXT" << QByteArrayList{raw, readOnlyDot, folder, below};
+}
+
+void TestTreeLoader::lostNames()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QByteArrayList, lost);
+    ByteNamesDir dir;
+    for (const QByteArray name : {"T/a1.bmp", "T/img\xff" "1.bmp", "T/raw\xe9.txt", "T/~lock\xff.txt",
+                                  "T/.dot\xff.txt", "T/d\xfe/x2.bmp", "T/e/f\xff" "2.txt"})
+        QVERIFY2(dir.make(name), name.constData());
+    QVERIFY(dir.make("T/.ro\xff.txt", 0444));
+
+    ScriptedDialogs dialogs;
+    FolderTreeLoader loader;
+    QStringList folders{dir.path() + "/T/"};
+    loader.walk(folders, dialogs.reporter(), {});
+    QStringList loaded;
+    for (const QString &v : folders)
+        loaded << loader.filesToLoad(v, pattern);
+
+    QByteArrayList expected;
+    for (const QByteArray &name : lost)
+        expected << dir.bytes("T/" + name);
+    QByteArrayList found(loader.lostNames().begin(), loader.lostNames().end());
+    std::sort(expected.begin(), expected.end());
+    std::sort(found.begin(), found.end());
+    QCOMPARE(found, expected);
+    QCOMPARE(loaded.contains(dir.path() + "/T/a1.bmp"), pattern != "*.TXT");
+    QCOMPARE(dialogs.shown.size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTreeLoader)
