@@ -51,6 +51,13 @@ QString lostNamesMessage(const QList<QByteArray> &paths)
     return text;
 }
 
+// ".txt" is taken as "txt": the box asks for an extension, and people
+// type its dot too. Only one; the setting keeps what was typed.
+QString bareExtension(const QString &typed)
+{
+    return typed.startsWith(QLatin1Char('.')) ? typed.mid(1) : typed;
+}
+
 void tellLostNames(Dialogs &dialogs, const QList<QByteArray> &paths)
 {
     if (!paths.isEmpty())
@@ -194,7 +201,8 @@ void Controller::addAllFilesInFolder()
         guard.step(112, [&] { setPointer(PointerKind::Hourglass); });
         lost = lostNamesBehind(folder);
         if (lost.isEmpty())
-            appendFolderTree(m_files, reporter(), m_yield, folder, QStringLiteral("*.") + ext, &guard, lost);
+            appendFolderTree(m_files, reporter(), m_yield, folder, QStringLiteral("*.") + bareExtension(ext),
+                             &guard, lost);
         guard.step(134, [&] { setPointer(PointerKind::Default); });
     }
     tellLostNames(m_dialogs, lost);

@@ -298,7 +298,15 @@ void TestAdding::addAll_data()
         << "txt" << QStringList{"T/.readonly6.txt", "T/A1.TXT", "T/b2.txt", "T/Other/f10.txt",
                                 "T/Sub/d8.txt", "T/Sub/Deeper/e9.txt"};
     QTest::newRow("extension/one file") << "DOC" << QStringList{"T/c7.doc"};
-    QTest::newRow("extension/leading dot matches nothing") << ".txt" << QStringList{};
+    // The dot typed in front of an extension is taken as meant.
+    QTest::newRow("dot/leading dot") << ".txt" << QStringList{"T/.readonly6.txt", "T/A1.TXT", "T/b2.txt",
+                                                              "T/Other/f10.txt", "T/Sub/d8.txt",
+                                                              "T/Sub/Deeper/e9.txt"};
+    QTest::newRow("dot/leading dot, all files") << ".*" << QStringList{"T/.readonly6.txt", "T/A1.TXT",
+                                                                      "T/b2.txt", "T/c7.doc", "T/noext3",
+                                                                      "T/Other/f10.txt", "T/Sub/d8.txt",
+                                                                      "T/Sub/Deeper/e9.txt"};
+    QTest::newRow("dot/only one is taken") << "..txt" << QStringList{};
 }
 
 void TestAdding::addAll()
@@ -314,6 +322,7 @@ void TestAdding::addAll()
 
     QCOMPARE(fx.controller.files().items(), fx.paths(expected));
     QCOMPARE(fx.controller.preview().count(), expected.size());
+    QCOMPARE(fx.settings.readSetting("Extension"), extension); // as typed
     QCOMPARE(fx.dialogs.texts(Kind::Message), QStringList());
     QCOMPARE(fx.dialogs.texts(Kind::ErrorReport), QStringList());
 }
