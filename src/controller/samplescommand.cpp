@@ -20,8 +20,15 @@ void Controller::loadSampleFiles()
 {
     Guard guard(reporter(), Location::LoadSamples);
     guard.step(100, [&] {
-        m_files.append(samplesToAdd(recordedSamplePaths(m_settings.readSetting(kSnapshot)),
-                                    m_files.items()));
+        QString recorded = m_settings.readSetting(kSnapshot);
+        if (recordIsStale(recordedSamplePaths(recorded))) {
+            const QString found = sampleList(m_programFolder);
+            if (!found.isEmpty()) {
+                recorded = recordedForm(found);
+                m_settings.writeSetting(kSnapshot, recorded);
+            }
+        }
+        m_files.append(samplesToAdd(recordedSamplePaths(recorded), m_files.items()));
         if (m_dialogs.question(QStringLiteral(
                 "Would you like this software to open the folder where these sample files are "
                 "stored (so that you can view them before working with them)?")))

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 constexpr QChar kSeparator = QLatin1Char('|');
 } // namespace
@@ -39,6 +41,11 @@ QStringList recordedSamplePaths(const QString &recorded)
     if (plain.isEmpty())
         return {};
     return plain.split(kSeparator);
+}
+
+bool recordIsStale(const QStringList &recorded)
+{
+    return !recorded.isEmpty() && std::none_of(recorded.begin(), recorded.end(), pathExists);
 }
 
 QStringList samplesToAdd(const QStringList &recorded, const QStringList &listed)

@@ -18,3 +18,7 @@ QStringList recordedSamplePaths(const QString &recorded);
 // The recorded samples that exist and are not in `listed` yet, each once,
 // in recorded order.
 QStringList samplesToAdd(const QStringList &recorded, const QStringList &listed);
+
+// True when `recorded` names samples and none of them exists any more: the
+// program was moved or installed elsewhere after it recorded them.
+bool recordIsStale(const QStringList &recorded);

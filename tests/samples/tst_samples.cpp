@@ -60,6 +60,8 @@ private slots:
     void loadTwice();
     void loadSkips();
     void loadWithoutRecord();
+    void loadAfterTheProgramMoved_data();
+    void loadAfterTheProgramMoved();
     void shippedSamplesSortAfterPadding();
 };
 
@@ -150,6 +152,53 @@ void TestSamples::loadWithoutRecord()
     f.controller.loadSampleFiles();
 
     QCOMPARE(f.controller.files().count(), 0);
+    QCOMPARE(f.dialogs.texts(Kind::Question), QStringList{kQuestion});
+    QCOMPARE(f.dialogs.texts(Kind::ErrorReport), QStringList());
+}
+
+void TestSamples::loadAfterTheProgramMoved_data()
+{
+    QTest::addColumn<QStringList>("recorded"); // "old/" for the place the program stood before
+    QTest::addColumn<QStringList>("here");     // files in the Samples folder now, "-" for no folder
+    QTest::addColumn<QStringList>("loaded");   // names loaded from the Samples folder here
+    QTest::addColumn<bool>("recordedAgain");
+
+    QTest::newRow("moved/recorded again from the folder here")
+        << QStringList{"old/a1.txt", "old/a2.txt"} << QStringList{"b1.txt", "b10.txt"}
+        << QStringList{"b1.txt", "b10.txt"} << true;
+    QTest::newRow("moved/no Samples folder here") << QStringList{"old/a1.txt"} << QStringList{"-"}
+                                                  << QStringList{} << false;
+    QTest::newRow("moved/an empty Samples folder here") << QStringList{"old/a1.txt"} << QStringList{}
+                                                        << QStringList{} << false;
+    // One recorded sample still there: the record holds, the gone ones are skipped.
+    QTest::newRow("not moved/one sample left") << QStringList{"old/a1.txt", "a2.txt"}
+                                               << QStringList{"a2.txt", "a3.txt"} << QStringList{"a2.txt"}
+                                               << false;
+}
+
+void TestSamples::loadAfterTheProgramMoved()
+{
+    QFETCH(QStringList, recorded);
+    QFETCH(QStringList, here);
+    QFETCH(QStringList, loaded);
+    QFETCH(bool, recordedAgain);
+    Fixture f;
+    if (here != QStringList{"-"})
+        QVERIFY(f.addSamples(here));
+    QStringList paths;
+    for (const QString &name : recorded)
+        paths << (name.startsWith("old/") ? f.dataDir.filePath("Samples/" + name.mid(4)) : f.sample(name));
+    const QString record = scrambleText(paths.join('|'));
+    f.settings.writeSetting("Snapshot", record);
+
+    f.controller.loadSampleFiles();
+
+    QStringList expected;
+    for (const QString &name : loaded)
+        expected << f.sample(name);
+    QCOMPARE(f.controller.files().items(), expected);
+    const QString again = here == QStringList{"-"} ? QString() : scrambleText(expected.join('|'));
+    QCOMPARE(f.settings.readSetting("Snapshot"), recordedAgain ? again : record);
     QCOMPARE(f.dialogs.texts(Kind::Question), QStringList{kQuestion});
     QCOMPARE(f.dialogs.texts(Kind::ErrorReport), QStringList());
 }
