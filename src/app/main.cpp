@@ -1,6 +1,7 @@
 #include "controller/controller.h"
 #include "app/mainwindow.h"
 #include "app/qtdialogs.h"
+#include "core/paths.h"
 #include "core/settings.h"
 
 #include <QApplication>
@@ -18,9 +19,11 @@ int main(int argc, char *argv[])
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(MainWindow::productName());
+    QApplication::setApplicationVersion(QStringLiteral(ZEROFOLD_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZEROFOLD_APP_ID));
     QtDialogs dialogs;
     Settings settings;
-    Controller controller(dialogs, settings, QCoreApplication::applicationDirPath());
+    Controller controller(dialogs, settings, dataFolder(QCoreApplication::applicationDirPath()));
     MainWindow window(controller);
     dialogs.setOwner(&window);
     window.startUp();

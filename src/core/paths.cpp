@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
@@ -106,4 +107,14 @@ QString defaultOutputFolder()
             return withSeparator(folder);
     }
     throw Failure(QStringLiteral("Neither the desktop, the pictures nor the home folder could be found."));
+}
+
+QString dataFolder(const QString &programFolder)
+{
+    if (isFolder(programFolder + QStringLiteral("/Samples")))
+        return programFolder;
+    const QString installed = QDir::cleanPath(programFolder + QStringLiteral("/../share/zerofold"));
+    if (isFolder(installed + QStringLiteral("/Samples")))
+        return installed;
+    return programFolder;
 }

@@ -36,3 +36,9 @@ QString desktopFolder();
 // The first of the desktop, pictures and home folders that exists, followed
 // by a separator. Throws Failure when none does.
 QString defaultOutputFolder();
+
+// The folder that holds the program's own files (Samples/, the pointer images,
+// the skin): the program's folder when Samples/ is beside it, as in the build
+// tree; else ../share/zerofold from there, as in an installed prefix; else the
+// program's folder.
+QString dataFolder(const QString &programFolder);

@@ -26,6 +26,8 @@ private slots:
     void probes();
     void probesWithoutAccess();
     void desktop();
+    void dataFolder_data();
+    void dataFolder();
 };
 
 void TestPaths::normalizeSeparators_data()
@@ -171,6 +173,30 @@ void TestPaths::desktop()
     QVERIFY2(!desktop.endsWith(QString(2, nativeSeparator())), qPrintable(desktop));
     QCOMPARE(desktop, specialFolderPath(0) + nativeSeparator());
     QCOMPARE(specialFolderPath(5), QString());
+}
+
+void TestPaths::dataFolder_data()
+{
+    QTest::addColumn<QStringList>("samplesIn");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("buildTree") << QStringList{"bin"} << "bin";
+    QTest::newRow("installed") << QStringList{"share/zerofold"} << "share/zerofold";
+    QTest::newRow("besideWins") << QStringList{"bin", "share/zerofold"} << "bin";
+    QTest::newRow("neither") << QStringList{} << "bin";
+}
+
+void TestPaths::dataFolder()
+{
+    QFETCH(QStringList, samplesIn);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir("bin"));
+    for (const QString &folder : samplesIn)
+        QVERIFY(QDir(dir.path()).mkpath(folder + "/Samples"));
+    QCOMPARE(::dataFolder(dir.filePath("bin")), dir.filePath(expected));
 }
 
 QTEST_GUILESS_MAIN(TestPaths)

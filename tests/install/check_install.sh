@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks what lands there: the
+# file list, the desktop entry, the AppStream metadata and the man pages.
+# Usage: check_install.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+prefix="$scratch/usr"
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+
+(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort) > "$scratch/installed.txt"
+LC_ALL=C sort "$here/expected-files.txt" > "$scratch/expected.txt"
+diff -u "$scratch/expected.txt" "$scratch/installed.txt" || fail "installed files differ from expected-files.txt"
+
+for desktop in "$prefix"/share/applications/*.desktop; do
+  out="$(desktop-file-validate "$desktop" 2>&1)" || fail "desktop-file-validate: $desktop"
+  [ -z "$out" ] || { echo "$out" >&2; fail "desktop-file-validate has remarks on $desktop"; }
+done
+
+for metainfo in "$prefix"/share/metainfo/*.xml; do
+  appstreamcli validate --no-net "$metainfo" >&2 || fail "appstreamcli validate: $metainfo"
+done
+
+for page in "$prefix"/share/man/man1/*.1.gz; do
+  out="$(zcat "$page" | groff -man -ww -z 2>&1)" || fail "groff: $page"
+  [ -z "$out" ] || { echo "$out" >&2; fail "groff warns about $page"; }
+done
+
+[ "$failed" -eq 0 ] && echo "install layout: all checks passed"
+exit "$failed"
