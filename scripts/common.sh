@@ -1,11 +1,16 @@
 # Shared by the scripts: the packages a build needs and the build itself.
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
                 fonts-liberation2 fonts-dejavu-core)
+# Only the tests need these: the desktop validators, the .deb build
+# (dpkg-shlibdeps and file) and groff for the man pages.
+TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base)
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZEROFOLD_BUILD_DIR:-$ROOT/build}"
+# The targets zerofold_build builds; empty builds everything.
+BUILD_TARGETS=()
 
 zerofold_build() {
   "$ROOT/scripts/ensure-packages.sh" "${BUILD_PACKAGES[@]}" "$@"
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$BUILD_DIR"
+  cmake --build "$BUILD_DIR" ${BUILD_TARGETS[@]:+--target "${BUILD_TARGETS[@]}"}
 }

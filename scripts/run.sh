@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds Zerofold (installing what is missing) and starts it.
+# Builds the window (installing what is missing) and starts it. The tests and
+# benchmarks are left for scripts/test.sh.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+BUILD_TARGETS=(zerofold)
 zerofold_build
 exec "$BUILD_DIR/bin/Zerofold" "$@"

@@ -3,6 +3,7 @@
 # samples, and saves a screenshot of the window (default docs/screenshot.png).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+BUILD_TARGETS=(zerofold)
 zerofold_build xvfb xauth xdotool imagemagick
 out="${1:-$ROOT/docs/screenshot.png}"
 mkdir -p "$(dirname "$out")"
