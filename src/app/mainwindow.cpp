@@ -3,6 +3,7 @@
 #include "controller/controller.h"
 #include "controller/locations.h"
 #include "core/failure.h"
+#include "app/contrast.h"
 #include "app/listviews.h"
 #include "app/pointer.h"
 #include "core/paths.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QShowEvent>
 
 namespace {
@@ -53,6 +55,65 @@ private:
     QString m_text;
 };
 
+// The text colour of the parts that stay white in every palette: 17:1 on
+// white, and about 5:1 for disabled captions, which must still look greyed.
+const QColor kInk(0x1a, 0x1a, 0x1a);
+const QColor kInkDisabled(0x70, 0x70, 0x70);
+
+// The window's white parts: white backgrounds, dark text, and bevel shades
+// worked out from white, over the system's other colours.
+QPalette onWhite(QPalette palette)
+{
+    const QPalette shades(Qt::white);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor ink = group == QPalette::Disabled ? kInkDisabled : kInk;
+        for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            palette.setColor(group, role, Qt::white);
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(group, role, ink);
+        for (const auto role : {QPalette::Light, QPalette::Midlight, QPalette::Mid, QPalette::Dark,
+                                QPalette::Shadow})
+            palette.setColor(group, role, shades.color(group, role));
+    }
+    return palette;
+}
+
+// Every role set, so that nothing of the window's white palette leaks in.
+QPalette pinned(QPalette palette)
+{
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = QPalette::ColorGroup(group);
+            const auto r = QPalette::ColorRole(role);
+            palette.setColor(g, r, palette.color(g, r));
+        }
+    return palette;
+}
+
+// A push button whose keyboard focus shows as a ring that stands out on
+// white (3:1 at least), in the system's highlight colour where it does.
+class RingButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        const QColor face = palette().color(QPalette::Button);
+        QColor ring = palette().color(QPalette::Highlight);
+        if (contrastRatio(ring, face) < 3.0)
+            ring = palette().color(QPalette::ButtonText);
+        QPainter painter(this);
+        painter.setPen(QPen(ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(3, 3, -3, -3));
+    }
+};
+
 } // namespace
 
 MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent), m_controller(controller)
@@ -60,15 +121,14 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     setObjectName(QStringLiteral("Form1"));
     setFixedSize(pixels(8040), pixels(9315));
     setFont(arialBold(9));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
     setAutoFillBackground(true);
     setMouseTracking(true);
     installEventFilter(this);
 
     // Creation order follows the designer's, so the stacking matches.
-    m_frame = new QGroupBox(QStringLiteral("Save Results To This Folder"), this);
+    // The caption labels the folder box: Alt+S moves there, and screen
+    // readers announce the box by it.
+    m_frame = new QGroupBox(tr("&Save Results To This Folder"), this);
     m_frame->setObjectName(QStringLiteral("Frame1"));
     place(m_frame, 120, 7350, 7800, 810);
     m_frame->setAutoFillBackground(true);
@@ -79,15 +139,15 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     m_outputFolder->setObjectName(QStringLiteral("Text1"));
     place(m_outputFolder, 240, 300, 6630, 345);
 
-    QPushButton *browse = makeButton("PushButton10", QStringLiteral("..."), 6960, 300, 600, 345, m_frame);
-    QPushButton *help = makeButton("PushButton8", QStringLiteral("Help"), 120, 120, 7800, 405, this);
+    QPushButton *browse = makeButton("PushButton10", tr("..."), 6960, 300, 600, 345, m_frame);
+    QPushButton *help = makeButton("PushButton8", tr("Help"), 120, 120, 7800, 405, this);
 
     m_files = new FileListView(m_controller, this);
     m_files->setObjectName(QStringLiteral("ListView1"));
     m_files->setModel(&m_controller.files());
-    m_files->setToolTip(QStringLiteral(
-        "Drag and drop files here. Double-click item to remove it. Move | line to right and "
-        "out of window to reveal full names."));
+    m_files->setToolTip(
+        tr("Drag and drop files here. Double-click item to remove it. Move | line to right and "
+           "out of window to reveal full names."));
     place(m_files, 120, 630, 7800, 2535);
 
     m_progress = new TextProgressBar(this);
@@ -98,11 +158,11 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     place(m_progress, 120, 8790, 7800, 405);
     showProgress(m_controller.progressValue(), m_controller.progressText());
 
-    QPushButton *addFiles = makeButton("PushButton1", QStringLiteral("Add File(s)"), 120, 3250, 3840, 405, this);
-    QPushButton *addAll = makeButton("PushButton3", QStringLiteral("Add All File(s) In Folder"), 4080, 3250, 3840, 405, this);
-    m_startRenaming = makeButton("PushButton2", QStringLiteral("Start Renaming"), 120, 8280, 7800, 405, this);
-    QPushButton *addZero = makeButton("PushButton4", QStringLiteral("Add Zero"), 120, 6900, 3840, 405, this);
-    m_removeZero = makeButton("PushButton5", QStringLiteral("Remove Zero"), 4080, 6900, 3840, 405, this);
+    QPushButton *addFiles = makeButton("PushButton1", tr("Add File(s)"), 120, 3250, 3840, 405, this);
+    QPushButton *addAll = makeButton("PushButton3", tr("Add All File(s) In Folder"), 4080, 3250, 3840, 405, this);
+    m_startRenaming = makeButton("PushButton2", tr("Start Renaming"), 120, 8280, 7800, 405, this);
+    QPushButton *addZero = makeButton("PushButton4", tr("Add Zero"), 120, 6900, 3840, 405, this);
+    m_removeZero = makeButton("PushButton5", tr("Remove Zero"), 4080, 6900, 3840, 405, this);
 
     m_preview = new ListView(this);
     m_preview->setObjectName(QStringLiteral("ListView2"));
@@ -112,18 +172,40 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     m_preview->viewport()->installEventFilter(this);
     place(m_preview, 120, 4280, 7800, 2535);
 
-    QPushButton *loadSamples = makeButton("PushButton7", QStringLiteral("Load Sample/Example Files"), 4080, 3760, 3840, 405, this);
-    QPushButton *clearList = makeButton("PushButton9", QStringLiteral("Clear List"), 120, 3760, 3840, 405, this);
+    QPushButton *loadSamples = makeButton("PushButton7", tr("Load Sample/Example Files"), 4080, 3760, 3840, 405, this);
+    QPushButton *clearList = makeButton("PushButton9", tr("Clear List"), 120, 3760, 3840, 405, this);
 
-    for (QWidget *list : {static_cast<QWidget *>(m_files), static_cast<QWidget *>(m_preview)}) {
-        QPalette system = QApplication::palette();
-        list->setPalette(system);
+    for (QWidget *list : {static_cast<QWidget *>(m_files), static_cast<QWidget *>(m_preview)})
         list->setFont(arialBold(9));
+    applyPalettes();
+
+    // What a screen reader says of each control.
+    const struct { QWidget *control; QString name; QString description; } described[] = {
+        {help, tr("Help"), tr("Explains which file names Zerofold renames.")},
+        {m_files, tr("File list"),
+         tr("The files to rename. Drop files or folders here; Delete or a double-click removes the "
+            "selected file.")},
+        {addFiles, tr("Add File(s)"), tr("Chooses files to add to the file list.")},
+        {addAll, tr("Add All File(s) In Folder"),
+         tr("Adds every file with one extension from a folder and its sub-folders.")},
+        {clearList, tr("Clear List"), tr("Removes every file from the file list.")},
+        {loadSamples, tr("Load Sample/Example Files"), tr("Adds the sample files to the file list.")},
+        {m_preview, tr("Preview"),
+         tr("Each file's path (From) and the path of its renamed copy (To).")},
+        {addZero, tr("Add Zero"), tr("Puts one more zero in front of every proposed number.")},
+        {m_removeZero, tr("Remove Zero"), tr("Takes one zero away from every proposed number.")},
+        {m_frame, tr("Save Results To This Folder"), tr("The folder that receives the renamed copies.")},
+        {m_outputFolder, tr("Output folder"), tr("The folder that receives the renamed copies.")},
+        {browse, tr("Browse for the output folder"), tr("Chooses the output folder in a folder picker.")},
+        {m_startRenaming, tr("Start Renaming"),
+         tr("Writes a renamed copy of every previewed file into the output folder. The files "
+            "themselves are not changed.")},
+        {m_progress, tr("Progress"), tr("How far the current task has come.")},
+    };
+    for (const auto &[control, name, description] : described) {
+        control->setAccessibleName(name);
+        control->setAccessibleDescription(description);
     }
-    QPalette bar = m_progress->palette();
-    bar.setColor(QPalette::Base, Qt::white);
-    bar.setColor(QPalette::Window, Qt::white);
-    m_progress->setPalette(bar);
 
     // Tab order as designed: list, buttons, preview, output folder.
     const QList<QWidget *> order = {m_files, addFiles, addAll, m_startRenaming, addZero, m_removeZero,
@@ -158,12 +240,9 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
 QPushButton *MainWindow::makeButton(const char *name, const QString &caption, int left, int top,
                                     int width, int height, QWidget *parent)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new RingButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setFont(arialBold(11.25));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, Qt::white);
-    button->setPalette(palette);
     button->setMouseTracking(true);
     button->installEventFilter(this);
     place(button, left, top, width, height);
@@ -196,17 +275,54 @@ void MainWindow::startUp()
     showPointer();
 }
 
+// The window, the frame, the buttons and the progress bar are white in any
+// palette and so take dark text; the lists and the folder box follow the
+// system's palette. Under a skin the window and the frame take the system's
+// button face and its text colour.
+void MainWindow::applyPalettes()
+{
+    const QPalette system = pinned(QApplication::palette());
+    const QPalette white = onWhite(system);
+    QPalette surface = white;
+    if (m_skinFace) {
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            surface.setColor(group, QPalette::Window, system.color(group, QPalette::Button));
+            surface.setColor(group, QPalette::WindowText, system.color(group, QPalette::ButtonText));
+        }
+    }
+    for (QWidget *widget : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_frame)})
+        widget->setPalette(surface);
+    for (QWidget *widget : m_buttons)
+        widget->setPalette(white);
+    // The bar's text runs over the system's highlight colour, which is often
+    // too light for the system's highlighted-text white.
+    QPalette bar = white;
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const QColor chunk = bar.color(group, QPalette::Highlight);
+        bar.setColor(group, QPalette::HighlightedText,
+                     contrastRatio(kInk, chunk) > contrastRatio(Qt::white, chunk) ? kInk : Qt::white);
+    }
+    m_progress->setPalette(bar);
+    for (QWidget *widget : {static_cast<QWidget *>(m_files), static_cast<QWidget *>(m_preview),
+                            static_cast<QWidget *>(m_outputFolder)})
+        widget->setPalette(system);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    // The system palette changed while the window is open.
+    if (event->type() == QEvent::ApplicationPaletteChange && m_progress)
+        applyPalettes();
+    return QWidget::event(event);
+}
+
 void MainWindow::applySkin()
 {
     QFile skin(m_controller.programFolder() + QStringLiteral("/x/o.cjs"));
     if (!skin.exists())
         return;
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
-    for (QWidget *widget : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_frame)}) {
-        QPalette palette = widget->palette();
-        palette.setColor(QPalette::Window, buttonFace);
-        widget->setPalette(palette);
-    }
+    m_skinFace = true;
+    applyPalettes();
     if (!skin.open(QIODevice::ReadOnly | QIODevice::Text))
         throw Failure(skin.errorString());
     setStyleSheet(QString::fromUtf8(skin.readAll()));

@@ -32,12 +32,14 @@ public:
     bool hasCustomPointer() const { return m_customPointer.has_value(); }
 
 protected:
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     QPushButton *makeButton(const char *name, const QString &caption, int left, int top,
                             int width, int height, QWidget *parent);
+    void applyPalettes();
     void applySkin();
     bool overBareSurface(QObject *watched, QEvent *event) const;
     void showPointer();
@@ -54,5 +56,6 @@ private:
     QList<QPushButton *> m_buttons;
     std::optional<QCursor> m_customPointer;
     bool m_skinApplied = false;
+    bool m_skinFace = false;
     bool m_centred = false;
 };

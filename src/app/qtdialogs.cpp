@@ -37,7 +37,7 @@ bool QtDialogs::question(const QString &text)
 
 void QtDialogs::errorReport(const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Application Error"), displayText(text),
+    QMessageBox box(QMessageBox::Warning, tr("Application Error"), displayText(text),
                     QMessageBox::Ok, m_owner);
     box.exec();
 }

@@ -2,11 +2,14 @@
 
 #include "controller/dialogs.h"
 
+#include <QCoreApplication>
+
 class QWidget;
 
 // The dialog seam on Qt's own boxes and dialogs.
 class QtDialogs : public Dialogs
 {
+    Q_DECLARE_TR_FUNCTIONS(QtDialogs)
 public:
     explicit QtDialogs(QWidget *owner = nullptr) : m_owner(owner) {}
     void setOwner(QWidget *owner) { m_owner = owner; }

@@ -94,7 +94,7 @@ void TestMainWindow::layout()
         QCOMPARE(button->font().pointSizeF(), 11.25);
         QVERIFY(button->font().bold());
     } else if (auto *frame = qobject_cast<QGroupBox *>(widget)) {
-        shown = frame->title();
+        shown = frame->title().remove(QLatin1Char('&')); // the mnemonic's marker
     } else if (auto *bar = qobject_cast<QProgressBar *>(widget)) {
         shown = bar->text();
     }

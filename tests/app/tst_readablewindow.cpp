@@ -1,9 +1,14 @@
 // The window read by everyone: paths cut in the middle with their whole
 // text in tooltips, columns a user can fit and narrow, contrast in light and
 // dark palettes, accessible names, and the scroll area on small screens.
+#include "app/contrast.h"
 #include "support/windowfixture.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QStyle>
 #include <QDir>
 #include <QLineEdit>
 #include <QHeaderView>
@@ -18,6 +23,10 @@ private slots:
     void columnsFitAndNarrow();
     void firstRunFolder_data();
     void firstRunFolder();
+    void contrast_data();
+    void contrast();
+    void accessibleNames();
+    void keyboard();
 };
 
 void TestReadableWindow::pathsCutInTheMiddle()
@@ -140,6 +149,215 @@ void TestReadableWindow::firstRunFolder()
     QCOMPARE(f.child<QLineEdit>(QStringLiteral("Text1"))->text(), folder);
     QCOMPARE(f.settings->readSetting(QStringLiteral("Text1")), folder);
     QVERIFY(f.dialogs.shown.isEmpty());
+}
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette dark(QColor(0x35, 0x35, 0x35));
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Window, QColor(0x35, 0x35, 0x35));
+        dark.setColor(group, QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(group, QPalette::Base, QColor(0x23, 0x26, 0x29));
+        dark.setColor(group, QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+        dark.setColor(group, QPalette::Text, QColor(0xee, 0xee, 0xee));
+        dark.setColor(group, QPalette::Button, QColor(0x3b, 0x3e, 0x42));
+        dark.setColor(group, QPalette::ButtonText, QColor(0xfc, 0xfc, 0xfc));
+        dark.setColor(group, QPalette::Highlight, QColor(0x3d, 0xae, 0xe9));
+        dark.setColor(group, QPalette::HighlightedText, QColor(0x12, 0x12, 0x12));
+    }
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(QPalette::Disabled, role, QColor(0x6e, 0x6e, 0x6e));
+    return dark;
+}
+
+// The palette in force for the lifetime of the object.
+struct AppPalette
+{
+    QPalette old = QApplication::palette();
+    explicit AppPalette(const QPalette &palette) { QApplication::setPalette(palette); }
+    ~AppPalette() { QApplication::setPalette(old); }
+};
+
+// The background of an area is its most frequent colour; its text is the
+// colour that stands out most from that background.
+struct Reading
+{
+    QColor text;
+    QColor background;
+    double ratio = 0;
+};
+
+Reading read(const QImage &shot, const QRect &area)
+{
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    Reading reading;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            reading.background = QColor(it.key());
+        }
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double ratio = contrastRatio(QColor(it.key()), reading.background);
+        if (ratio > reading.ratio) {
+            reading.ratio = ratio;
+            reading.text = QColor(it.key());
+        }
+    }
+    return reading;
+}
+
+// The area of `widget`'s caption in window coordinates, as `inner` of the widget.
+QRect inWindow(const QWidget *widget, const QRect &inner)
+{
+    return QRect(widget->mapTo(widget->window(), inner.topLeft()), inner.size());
+}
+
+} // namespace
+
+void TestReadableWindow::contrast_data()
+{
+    QTest::addColumn<QPalette>("palette");
+    QTest::addColumn<bool>("switchAfterOpening");
+    const QPalette light = QApplication::style()->standardPalette();
+    QTest::newRow("light") << light << false;
+    QTest::newRow("dark") << darkPalette() << false;
+    QTest::newRow("dark/switched while open") << darkPalette() << true;
+}
+
+void TestReadableWindow::contrast()
+{
+    QFETCH(QPalette, palette);
+    QFETCH(bool, switchAfterOpening);
+    // The measure itself: black on white is the most there is.
+    QCOMPARE(qRound(contrastRatio(Qt::black, Qt::white) * 100), 2100);
+    QCOMPARE(qRound(contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white) * 100), 454);
+
+    std::optional<AppPalette> before;
+    if (!switchAfterOpening)
+        before.emplace(palette);
+    WindowFixture f;
+    f.settings->writeSetting(QStringLiteral("Text1"), QStringLiteral("/out/"));
+    MainWindow &w = f.open();
+    f.addFiles({QStringLiteral("/p/Image1.bmp"), QStringLiteral("/p/Image23.bmp")});
+    f.controller->previewRename();
+    f.button("PushButton5")->setEnabled(false);
+    std::optional<AppPalette> after;
+    if (switchAfterOpening)
+        after.emplace(palette);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QList<QPair<QString, QRect>> captions;
+    for (QPushButton *button : w.findChildren<QPushButton *>())
+        captions.append({button->objectName(), inWindow(button, button->rect().adjusted(6, 6, -6, -6))});
+    auto *frame = f.child<QGroupBox>(QStringLiteral("Frame1"));
+    const int titleWidth = frame->fontMetrics().horizontalAdvance(frame->title()) + 4;
+    captions.append({"Frame1", inWindow(frame, QRect(0, 0, titleWidth, frame->fontMetrics().height()))});
+    auto *box = f.child<QLineEdit>(QStringLiteral("Text1"));
+    captions.append({"Text1", inWindow(box, box->rect().adjusted(3, 3, -3, -3))});
+    for (ListView *list : {static_cast<ListView *>(f.fileList()), f.preview()}) {
+        QHeaderView *header = list->header();
+        for (int column = 0; column < list->model()->columnCount(); ++column) {
+            const QString name = list->objectName() + QLatin1Char('/') + QString::number(column);
+            const QRect section(header->sectionViewportPosition(column), 0,
+                                std::min(header->sectionSize(column), 60), header->height());
+            captions.append({name + "/header", inWindow(header->viewport(), section.adjusted(2, 2, -2, -2))});
+            const QRect item = list->visualRect(list->model()->index(0, column));
+            captions.append({name + "/item", inWindow(list->viewport(), item.intersected(list->viewport()->rect()))});
+        }
+    }
+
+    auto *bar = f.child<QProgressBar>(QStringLiteral("ProgressBar1"));
+    const QRect barText = inWindow(bar, bar->rect().adjusted(4, 4, -4, -4));
+    for (const auto &[name, area] : std::as_const(captions)) {
+        const Reading r = read(w.grab().toImage(), area);
+        QVERIFY2(r.ratio >= 4.5, qPrintable(QStringLiteral("%1: %2 on %3 is %4:1").arg(
+                                     name, r.text.name(), r.background.name()).arg(r.ratio, 0, 'f', 2)));
+    }
+    for (const double value : {0.0, 100.0}) {
+        f.controller->setProgress(value, QStringLiteral("Processing: Image23.bmp"));
+        const Reading r = read(w.grab().toImage(), barText);
+        QVERIFY2(r.ratio >= 4.5, qPrintable(QStringLiteral("bar at %1: %2 on %3 is %4:1").arg(value).arg(
+                                     r.text.name(), r.background.name()).arg(r.ratio, 0, 'f', 2)));
+    }
+    if (qEnvironmentVariableIsSet("ZEROFOLD_DUMP"))
+        w.grab().save(QString::fromLocal8Bit(qgetenv("ZEROFOLD_DUMP")) + QTest::currentDataTag() + ".png");
+}
+
+void TestReadableWindow::accessibleNames()
+{
+    WindowFixture f;
+    f.open();
+    const QMap<QString, QString> names = {
+        {"PushButton8", "Help"},
+        {"ListView1", "File list"},
+        {"PushButton1", "Add File(s)"},
+        {"PushButton3", "Add All File(s) In Folder"},
+        {"PushButton9", "Clear List"},
+        {"PushButton7", "Load Sample/Example Files"},
+        {"ListView2", "Preview"},
+        {"PushButton4", "Add Zero"},
+        {"PushButton5", "Remove Zero"},
+        {"Frame1", "Save Results To This Folder"},
+        {"Text1", "Output folder"},
+        {"PushButton10", "Browse for the output folder"},
+        {"PushButton2", "Start Renaming"},
+        {"ProgressBar1", "Progress"},
+    };
+    // Every control the window has, as a screen reader finds it.
+    QMap<QString, QString> found;
+    const QList<QWidget *> children = f.window->findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (child->objectName().isEmpty() || child->parentWidget() != child->window()
+                && child->parentWidget()->objectName() != QLatin1String("Frame1"))
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child);
+        QVERIFY(accessible);
+        found.insert(child->objectName(), accessible->text(QAccessible::Name));
+        QVERIFY2(!accessible->text(QAccessible::Description).isEmpty(), qPrintable(child->objectName()));
+    }
+    QCOMPARE(found, names);
+
+    // The frame's caption labels the folder box.
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(f.child<QWidget>("Text1"));
+    const auto labels = box->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), f.child<QObject>("Frame1"));
+}
+
+void TestReadableWindow::keyboard()
+{
+    WindowFixture f;
+    MainWindow &w = f.open();
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+
+    // The frame caption's mnemonic moves to the folder box.
+    f.fileList()->setFocus();
+    QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), f.child<QWidget>("Text1"));
+
+    // A focused white button shows a ring that stands out on white.
+    for (const char *name : {"PushButton2", "PushButton10"}) {
+        QPushButton *button = f.button(name);
+        f.fileList()->setFocus();
+        const QImage plain = button->grab().toImage();
+        button->setFocus();
+        QVERIFY(button->hasFocus());
+        const QImage focused = button->grab().toImage();
+        const int y = button->height() / 2;
+        const QColor ring = focused.pixelColor(3, y);
+        QVERIFY2(contrastRatio(ring, plain.pixelColor(3, y)) >= 3.0,
+                 qPrintable(ring.name() + " on " + plain.pixelColor(3, y).name()));
+        QCOMPARE(focused.pixelColor(button->width() / 2, 3), ring);
+    }
 }
 
 QTEST_MAIN(TestReadableWindow)
