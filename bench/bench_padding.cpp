@@ -5,7 +5,7 @@
 #include "core/settings.h"
 #include "controller/filelistmodel.h"
 #include "controller/previewmodel.h"
-#include "plan/padding.h"
+#include "plan/plan.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -91,7 +91,7 @@ void measureMemory()
     FileListModel files;
     PreviewModel preview;
     files.append(makePaths(kRows));
-    preview.append(paddedRows(files.items(), QStringLiteral("/home/user/Out")));
+    preview.setPlan(Plan(files.items(), QStringLiteral("/home/user/Out")));
     const long long after = statusBytes("VmRSS");
     const long long peak = statusBytes("VmHWM");
 
@@ -100,14 +100,13 @@ void measureMemory()
         texts += payloadBytes(path);
     // Every path here is numbered, so row i came from item i; a From text
     // that does not share its block with that item costs a block of its own.
+    // To texts are formed only when shown, so they hold nothing.
     int unshared = 0;
     for (int position = 1; position <= preview.count(); ++position) {
-        const PreviewRow &row = preview.row(position);
-        if (row.from.constData() != files.item(position).constData()) {
-            texts += payloadBytes(row.from);
+        if (preview.fromText(position).constData() != files.item(position).constData()) {
+            texts += payloadBytes(preview.fromText(position));
             ++unshared;
         }
-        texts += payloadBytes(row.to);
     }
     if (unshared)
         std::printf("  From texts not shared with the file list: %d\n", unshared);
@@ -132,12 +131,19 @@ int main(int argc, char **argv)
     FileListModel files;
     files.append(makePaths(kRows));
     PreviewModel preview;
-    const double pad = nsPerRow([&] { preview.append(paddedRows(files.items(), output)); },
+    const double pad = nsPerRow([&] { preview.setPlan(Plan(files.items(), output)); },
                                 [&] { preview.clear(); });
     std::printf("padding (%d paths, %d rows): %.0f ns/row (target < 1000)\n", kRows,
                 preview.count(), pad);
-    const double rowsOnly = nsPerRow([&] { (void)paddedRows(files.items(), output); }, [] {});
-    std::printf("  of which paddedRows alone: %.0f ns/row\n", rowsOnly);
+    const double rowsOnly = nsPerRow([&] { (void)Plan(files.items(), output); }, [] {});
+    std::printf("  of which the plan alone: %.0f ns/row\n", rowsOnly);
+    const double formed = nsPerRow(
+        [&] {
+            for (int position = 1; position <= preview.count(); ++position)
+                (void)preview.toText(position);
+        },
+        [] {});
+    std::printf("forming every To text once: %.0f ns/row\n", formed);
 
     QTemporaryDir dir;
     Settings settings(dir.filePath(QStringLiteral("s.conf")));

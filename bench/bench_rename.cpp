@@ -89,11 +89,12 @@ RunFigures timeRun(const QString &root, const QString &in, const QString &out,
         sinceYield.restart();
     });
     controller.outputFolderEdited(out);
-    std::vector<PreviewRow> rows;
-    rows.reserve(size_t(names.size()));
+    QStringList paths;
+    paths.reserve(names.size());
     for (const QString &name : names)
-        rows.push_back({in + '/' + name, out + "/g" + name.mid(1)});
-    controller.preview().append(std::move(rows));
+        paths << in + '/' + name;
+    controller.files().append(paths);
+    controller.previewRename();
 
     QElapsedTimer clock;
     clock.start();

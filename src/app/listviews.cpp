@@ -1,10 +1,12 @@
 #include "app/listviews.h"
 
 #include "controller/controller.h"
+#include "controller/previewmodel.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QStyle>
 #include <QUrl>
 
 namespace {
@@ -154,4 +156,26 @@ void FileListView::dropEvent(QDropEvent *event)
     }
     event->acceptProposedAction();
     m_controller.dropPaths(paths);
+}
+
+void PreviewStatusDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                            const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto status = RowStatus(index.data(PreviewModel::StatusRole).toInt());
+    const bool refused = isRefused(status);
+    if (refused || status == RowStatus::Unchanged) {
+        const QColor muted = option->palette.color(QPalette::Disabled, QPalette::Text);
+        option->palette.setColor(QPalette::Text, muted);
+    }
+    if (index.column() != 0 || !(refused || status == RowStatus::Replaces))
+        return;
+    const QStyle *style = option->widget ? option->widget->style() : nullptr;
+    if (!style)
+        return;
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->icon = style->standardIcon(refused ? QStyle::SP_MessageBoxWarning
+                                               : QStyle::SP_MessageBoxInformation);
+    const int side = option->fontMetrics.height() - 2;
+    option->decorationSize = QSize(side, side);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <optional>
@@ -47,4 +48,17 @@ private:
 
     Controller &m_controller;
     std::optional<QCursor> m_dragPointer;
+};
+
+// Marks preview rows by their status: a warning sign and muted text for a
+// row the run will not write, a quieter sign for one that replaces a file,
+// muted text for one left as it is.
+class PreviewStatusDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };

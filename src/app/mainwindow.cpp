@@ -167,6 +167,7 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     m_preview = new ListView(this);
     m_preview->setObjectName(QStringLiteral("ListView2"));
     m_preview->setModel(&m_controller.preview());
+    m_preview->setItemDelegate(new PreviewStatusDelegate(m_preview));
     m_preview->setMouseTracking(true);
     m_preview->viewport()->setMouseTracking(true);
     m_preview->viewport()->installEventFilter(this);

@@ -173,6 +173,7 @@ void Controller::dropPaths(const QStringList &paths)
     }
     m_files.append(pending);
     tellLostNames(m_dialogs, lost);
+    previewRename();
 }
 
 void Controller::addAllFilesInFolder()

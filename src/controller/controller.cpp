@@ -2,6 +2,7 @@
 
 #include "controller/dialogs.h"
 #include "controller/locations.h"
+#include "check/check.h"
 
 #include <utility>
 

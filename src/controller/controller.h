@@ -9,7 +9,10 @@
 #include <QPersistentModelIndex>
 #include <QString>
 
+#include <memory>
+
 class Dialogs;
+class RowChecker;
 class Settings;
 
 // The window's mouse-pointer kind, which doubles as the busy flag.
@@ -102,6 +105,9 @@ private:
     void setRemoveZeroEnabled(bool enabled);
     void setOutputFolder(const QString &text);
     void autoAddZero();
+    // Works out every row's status again, in batches that yield; a newer
+    // call (from an event handled while yielding) takes over.
+    void checkRows(bool newChecker);
 
     Dialogs &m_dialogs;
     Settings &m_settings;
@@ -119,6 +125,10 @@ private:
     QString m_progressText = QStringLiteral("Progress Bar");
     bool m_renaming = false;
 
+    std::unique_ptr<RowChecker> m_checker;
+    quint64 m_checkGeneration = 0;
+
     bool m_mouseIsDown = false;
+    bool m_dragMoved = false;
     QPersistentModelIndex m_dragItem;
 };

@@ -11,6 +11,8 @@ void Controller::removeItem(int position)
     if (position < 1 || position > m_files.count())
         return;
     m_files.remove(position);
+    // The preview follows the list, so a removed file is never copied.
+    previewRename();
 }
 
 void Controller::clearList()
@@ -54,6 +56,7 @@ int Controller::mouseMovedOnList(int hitPosition, DragEdge edge)
         return 0;
     m_files.setItemText(drag, m_files.item(hitPosition));
     m_files.setItemText(hitPosition, dragged);
+    m_dragMoved = true;
     emit itemSelected(hitPosition);
     m_dragItem = QPersistentModelIndex(m_files.index(hitPosition - 1));
     if (edge == DragEdge::Top && hitPosition >= 2)
@@ -67,4 +70,9 @@ void Controller::mouseReleasedOnList()
 {
     m_mouseIsDown = false;
     emit dragPointerChanged(false);
+    // Rows follow the list's order once the move is over, not at every step.
+    if (m_dragMoved) {
+        m_dragMoved = false;
+        previewRename();
+    }
 }

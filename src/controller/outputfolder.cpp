@@ -18,6 +18,11 @@ void Controller::outputFolderEdited(const QString &text)
 {
     m_outputFolder = text;
     m_settings.writeSetting(QStringLiteral("Text1"), text);
+    // To paths follow the box; the zeros the user chose stay.
+    if (m_preview.count() > 0) {
+        m_preview.setOutputFolder(text);
+        checkRows(true);
+    }
 }
 
 void Controller::loadOutputFolder()

@@ -1,42 +1,48 @@
-// The preview commands: refresh, "Add Zero" and "Remove Zero".
-#include "controller/dialogs.h"
+// The preview commands: refresh, "Add Zero" and "Remove Zero", and the
+// status check that follows each of them.
+#include "check/check.h"
 #include "controller/controller.h"
+#include "controller/dialogs.h"
 #include "controller/locations.h"
 #include "core/failure.h"
-#include "plan/padding.h"
+#include "plan/plan.h"
 
 namespace {
 const QString kNoFilesPreviewed = QStringLiteral("No files previewed.");
-
-// Rewrites every To path at once, so the view sees one change.
-void adjustEveryTo(PreviewModel &preview, QString (*adjust)(const QString &, QChar))
-{
-    std::vector<QString> to;
-    to.reserve(size_t(preview.count()));
-    for (const PreviewRow &row : preview.rows())
-        to.push_back(adjust(row.to, nativeSeparator()));
-    preview.setToTexts(std::move(to));
-}
+// Rows checked between two yields: a few milliseconds of work.
+constexpr int kCheckBatch = 512;
 } // namespace
 
 void Controller::previewRename()
 {
     Guard guard(reporter(), Location::PreviewRename);
-    if (m_files.count() == 0)
+    if (m_files.count() == 0) {
+        // The preview follows the list, so an emptied list leaves nothing to
+        // run; the pointer and "Remove Zero" stay as they are.
+        if (m_preview.count() > 0) {
+            guard.step(102, [&] {
+                m_checker.reset();
+                m_preview.clear();
+            });
+            checkRows(true);
+        }
         return;
+    }
     guard.step(100, [&] { setPointer(PointerKind::Hourglass); });
-    guard.step(102, [&] { m_preview.clear(); });
+    guard.step(102, [&] {
+        m_checker.reset();
+        m_preview.clear();
+    });
     guard.step(104, [&] { autoAddZero(); });
     guard.step(106, [&] { setRemoveZeroEnabled(false); });
     guard.step(108, [&] { setPointer(PointerKind::Default); });
+    checkRows(true);
 }
 
 void Controller::autoAddZero()
 {
     Guard guard(reporter(), Location::AutoAddZero);
-    std::vector<PreviewRow> rows;
-    guard.step(100, [&] { rows = paddedRows(m_files.items(), m_outputFolder); });
-    guard.step(200, [&] { m_preview.append(std::move(rows)); });
+    guard.step(100, [&] { m_preview.setPlan(Plan(m_files.items(), m_outputFolder)); });
 }
 
 void Controller::addZero()
@@ -47,9 +53,10 @@ void Controller::addZero()
         return;
     }
     guard.step(102, [&] { setPointer(PointerKind::Hourglass); });
-    guard.step(104, [&] { adjustEveryTo(m_preview, withOneMoreZero); });
+    guard.step(104, [&] { m_preview.addZero(); });
     guard.step(106, [&] { setRemoveZeroEnabled(true); });
     guard.step(108, [&] { setPointer(PointerKind::Default); });
+    checkRows(false);
 }
 
 void Controller::removeZero()
@@ -60,15 +67,42 @@ void Controller::removeZero()
         return;
     }
     guard.step(102, [&] { setPointer(PointerKind::Hourglass); });
-    guard.step(104, [&] { adjustEveryTo(m_preview, withOneZeroLess); });
+    guard.step(104, [&] { m_preview.removeZero(); });
     guard.step(106, [&] {
         // Off as soon as one row has no zero left to give.
-        for (const PreviewRow &row : m_preview.rows()) {
-            if (!numberStartsWithZero(row.to)) {
-                setRemoveZeroEnabled(false);
-                break;
-            }
-        }
+        if (!m_preview.plan().everyNumberStartsWithZero())
+            setRemoveZeroEnabled(false);
     });
     guard.step(108, [&] { setPointer(PointerKind::Default); });
+    checkRows(false);
+}
+
+void Controller::checkRows(bool newChecker)
+{
+    const quint64 generation = ++m_checkGeneration;
+    if (m_preview.count() == 0) {
+        m_checker.reset();
+        return;
+    }
+    if (newChecker || !m_checker)
+        m_checker = std::make_unique<RowChecker>(m_preview.plan(), m_files.items());
+    const int n = m_preview.count();
+    std::vector<RowCheck> batch;
+    for (int first = 0; first < n; first += kCheckBatch) {
+        const int last = std::min(n, first + kCheckBatch);
+        batch.clear();
+        for (int row = first; row < last; ++row)
+            batch.push_back(m_checker->check(row));
+        m_preview.setChecks(first + 1, batch);
+        try {
+            m_yield();
+        } catch (...) {
+            // Not a guarded command: rows left unchecked are checked again
+            // by the run anyway.
+            return;
+        }
+        // A change made while yielding has started a check of its own.
+        if (generation != m_checkGeneration)
+            return;
+    }
 }

@@ -1,55 +1,52 @@
 #include "controller/previewmodel.h"
 
-#include <iterator>
-
-int PreviewModel::append(const QString &from, const QString &to)
+void PreviewModel::setPlan(Plan plan)
 {
-    const int row = count();
-    beginInsertRows(QModelIndex(), row, row);
-    m_rows.push_back({from, to});
-    endInsertRows();
-    return row + 1;
-}
-
-void PreviewModel::append(std::vector<PreviewRow> rows)
-{
-    if (rows.empty())
-        return;
-    const int first = count();
-    beginInsertRows(QModelIndex(), first, first + int(rows.size()) - 1);
-    if (m_rows.empty())
-        m_rows = std::move(rows);
-    else
-        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()),
-                      std::make_move_iterator(rows.end()));
-    endInsertRows();
-}
-
-void PreviewModel::setToText(int position, const QString &to)
-{
-    m_rows[position - 1].to = to;
-    const QModelIndex changed = index(position - 1, 1);
-    emit dataChanged(changed, changed, {Qt::DisplayRole});
-}
-
-void PreviewModel::setToTexts(std::vector<QString> toTexts)
-{
-    Q_ASSERT(toTexts.size() == m_rows.size());
-    if (m_rows.empty())
-        return;
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        m_rows[i].to = std::move(toTexts[i]);
-    emit dataChanged(index(0, 1), index(count() - 1, 1), {Qt::DisplayRole});
+    beginResetModel();
+    m_plan = std::move(plan);
+    m_checks.assign(size_t(m_plan.count()), RowCheck());
+    m_checks.shrink_to_fit();
+    endResetModel();
 }
 
 void PreviewModel::clear()
 {
-    if (m_rows.empty())
+    if (count() == 0)
         return;
-    beginResetModel();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
-    endResetModel();
+    setPlan(Plan());
+}
+
+void PreviewModel::toColumnChanged()
+{
+    if (count() > 0)
+        emit dataChanged(index(0, 1), index(count() - 1, 1), {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
+void PreviewModel::addZero()
+{
+    m_plan.addZero();
+    toColumnChanged();
+}
+
+void PreviewModel::removeZero()
+{
+    m_plan.removeZero();
+    toColumnChanged();
+}
+
+void PreviewModel::setOutputFolder(const QString &folder)
+{
+    m_plan.setOutputFolder(folder);
+    toColumnChanged();
+}
+
+void PreviewModel::setChecks(int position, const std::vector<RowCheck> &checks)
+{
+    if (checks.empty())
+        return;
+    std::copy(checks.begin(), checks.end(), m_checks.begin() + (position - 1));
+    emit dataChanged(index(position - 1, 0), index(position - 2 + int(checks.size()), 1),
+                     {StatusRole, Qt::ToolTipRole});
 }
 
 void PreviewModel::setHeaderText(int column, const QString &text)
@@ -68,14 +65,45 @@ int PreviewModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : 2;
 }
 
+QString PreviewModel::toolTip(int row) const
+{
+    QString tip = tr("From: %1\nTo: %2").arg(m_plan.from(row), m_plan.to(row));
+    const RowCheck &check = m_checks[size_t(row)];
+    switch (check.status) {
+    case RowStatus::Unchecked:
+    case RowStatus::New:
+        break;
+    case RowStatus::Replaces:
+        tip += tr("\nReplaces the file that stands at To.");
+        break;
+    case RowStatus::Unchanged:
+        tip += tr("\nTo is this file itself: it is left as it is.");
+        break;
+    default: {
+        const int first = m_plan.clashesWith(row);
+        tip += tr("\nNot written: %1.")
+                   .arg(refusalReason(check, first >= 0 ? m_plan.from(first) : QString()));
+    }
+    }
+    return tip;
+}
+
 QVariant PreviewModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
+    const int row = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return index.column() == 0 ? QVariant(m_plan.from(row)) : QVariant(m_plan.to(row));
+    case Qt::ToolTipRole:
+        return toolTip(row);
+    case StatusRole:
+        return int(m_checks[size_t(row)].status);
+    default:
         return QVariant();
-    const PreviewRow &r = m_rows[size_t(index.row())];
-    return index.column() == 0 ? r.from : r.to;
+    }
 }
 
 QVariant PreviewModel::headerData(int section, Qt::Orientation orientation, int role) const

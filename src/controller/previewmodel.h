@@ -1,33 +1,42 @@
 #pragma once
 
+#include "check/check.h"
+#include "plan/plan.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 
-#include "plan/padding.h"
-
 #include <vector>
 
-
-// The From/To preview. Positions in the public operations are 1-based.
+// The From/To preview: a view of the rename plan with each row's status.
+// To texts are formed only for the rows a view asks for. Positions in the
+// public operations are 1-based.
 class PreviewModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // The row's RowStatus, as an int.
+    static constexpr int StatusRole = Qt::UserRole + 1;
+
     using QAbstractTableModel::QAbstractTableModel;
 
-    int count() const { return int(m_rows.size()); }
-    const PreviewRow &row(int position) const { return m_rows.at(position - 1); }
-    const QString &fromText(int position) const { return row(position).from; }
-    const QString &toText(int position) const { return row(position).to; }
-    const std::vector<PreviewRow> &rows() const { return m_rows; }
+    int count() const { return m_plan.count(); }
+    const Plan &plan() const { return m_plan; }
+    const QString &fromText(int position) const { return m_plan.from(position - 1); }
+    QString toText(int position) const { return m_plan.to(position - 1); }
+    RowCheck check(int position) const { return m_checks[size_t(position - 1)]; }
 
-    int append(const QString &from, const QString &to);
-    // Appends a batch as one insertion.
-    void append(std::vector<PreviewRow> rows);
-    void setToText(int position, const QString &to);
-    // Replaces every To path at once (same count, same order): one change signal.
-    void setToTexts(std::vector<QString> toTexts);
+    // A new plan: every row unchecked.
+    void setPlan(Plan plan);
     void clear();
+
+    // Each changes every To at once; the views get one change.
+    void addZero();
+    void removeZero();
+    void setOutputFolder(const QString &folder);
+
+    // Statuses of the rows from `position` on, as one change.
+    void setChecks(int position, const std::vector<RowCheck> &checks);
 
     void setHeaderText(int column, const QString &text);
 
@@ -38,6 +47,10 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<PreviewRow> m_rows;
+    void toColumnChanged();
+    QString toolTip(int row) const;
+
+    Plan m_plan;
+    std::vector<RowCheck> m_checks;
     QString m_headers[2];
 };

@@ -37,6 +37,7 @@ private slots:
     void outputFolderAtStartUp_data();
     void outputFolderAtStartUp();
     void outputFolderBrowse();
+    void previewFollowsTheBox();
     void skin();
     void pointerFeedback();
     void zeroButtons();
@@ -198,6 +199,30 @@ void TestMainWindow::outputFolderBrowse()
     QCOMPARE(box->text(), QStringLiteral("/"));
 }
 
+void TestMainWindow::previewFollowsTheBox()
+{
+    Fixture f;
+    f.settings->writeSetting(QStringLiteral("Text1"), QStringLiteral("/a"));
+    f.open();
+    f.addFiles({"/in/Image1.bmp", "/in/Image10.bmp"});
+    f.controller->previewRename();
+    QTest::mouseClick(f.button("PushButton4"), Qt::LeftButton);
+
+    auto *box = f.child<QLineEdit>(QStringLiteral("Text1"));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("/b/"));
+    QTest::mouseClick(f.button("PushButton10"), Qt::LeftButton); // cancelled: no change
+
+    // Typed and picked folders alike move every To; the added zero stays.
+    const PreviewModel &preview = f.controller->preview();
+    QCOMPARE(preview.toText(1), QStringLiteral("/b/Image001.bmp"));
+    QCOMPARE(preview.data(preview.index(1, 1)).toString(), QStringLiteral("/b/Image010.bmp"));
+    f.dialogs.folders = {QStringLiteral("/c")};
+    QTest::mouseClick(f.button("PushButton10"), Qt::LeftButton);
+    QCOMPARE(preview.toText(2), QStringLiteral("/c/Image010.bmp"));
+    QVERIFY(f.button("PushButton5")->isEnabled());
+}
+
 void TestMainWindow::skin()
 {
     Fixture f;
@@ -331,7 +356,7 @@ void TestMainWindow::clearList()
 
     QTest::mouseClick(f.button("PushButton9"), Qt::LeftButton);
     QCOMPARE(f.controller->files().count(), 0);
-    QCOMPARE(f.controller->preview().count(), 2);
+    QCOMPARE(f.controller->preview().count(), 0);
 }
 
 void TestMainWindow::dragMove()
@@ -435,8 +460,8 @@ void TestMainWindow::dropOnFileList()
     QCOMPARE(f.controller->files().items(),
              QStringList({"/old/Image1.bmp", tree.filePath("single7.txt"),
                           tree.filePath("A/Image2.bmp"), tree.filePath("A/B/Image10.bmp")}));
-    // A drop leaves the preview as it was.
-    QCOMPARE(f.controller->preview().count(), 1);
+    // The preview follows the list.
+    QCOMPARE(f.controller->preview().count(), 4);
 }
 
 void TestMainWindow::addAllFilesInFolder()

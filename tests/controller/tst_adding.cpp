@@ -252,7 +252,6 @@ void TestAdding::dropFolderTakesItsTreeInWalkOrder()
     fx.controller.files().append(fx.path("before1.txt"));
     fx.controller.previewRename();
     const int previewRows = fx.controller.preview().count();
-    QSignalSpy pointer(&fx.controller, &Controller::pointerChanged);
 
     fx.controller.dropPaths({fx.path("T")});
 
@@ -261,8 +260,10 @@ void TestAdding::dropFolderTakesItsTreeInWalkOrder()
     QCOMPARE(fx.controller.files().items(),
              fx.paths({"before1.txt", "T/.readonly6.txt", "T/A1.TXT", "T/b2.txt", "T/c7.doc",
                        "T/noext3", "T/Other/f10.txt", "T/Sub/d8.txt", "T/Sub/Deeper/e9.txt"}));
-    QCOMPARE(fx.controller.preview().count(), previewRows);
-    QCOMPARE(pointer.count(), 0);
+    // The preview follows the list; the refresh leaves the pointer at rest.
+    QVERIFY(previewRows < fx.controller.preview().count());
+    QCOMPARE(fx.controller.preview().count(), fx.controller.files().count());
+    QCOMPARE(fx.controller.pointer(), PointerKind::Default);
     QVERIFY(!fx.pointerAtYield.isEmpty());
     QCOMPARE(fx.dialogs.shown.size(), 0);
 }
@@ -396,9 +397,12 @@ void TestAdding::addAllBusyAndBatched()
 
     fx.controller.addAllFilesInFolder();
 
-    // The hourglass through the whole walk, the arrow after it.
-    QVERIFY(!fx.pointerAtYield.isEmpty());
-    QCOMPARE(fx.pointerAtYield.count(PointerKind::Hourglass), fx.pointerAtYield.size());
+    // The hourglass through the whole walk, the arrow after it, while the
+    // rows' statuses are worked out.
+    const qsizetype busy = fx.pointerAtYield.count(PointerKind::Hourglass);
+    QVERIFY(busy > 0);
+    QCOMPARE(fx.pointerAtYield.mid(0, busy), QList<PointerKind>(busy, PointerKind::Hourglass));
+    QCOMPARE(fx.pointerAtYield.mid(busy), QList<PointerKind>(fx.pointerAtYield.size() - busy, PointerKind::Default));
     QCOMPARE(fx.controller.pointer(), PointerKind::Default);
     QCOMPARE(pointer.first().first().value<PointerKind>(), PointerKind::Hourglass);
     // One insertion per folder that has files to add: T, Other, Sub, Deeper.

@@ -27,15 +27,6 @@ QStringList *recordSignals(QAbstractItemModel &model)
     return log;
 }
 
-// "from>to" texts, the way the tables write preview rows.
-std::vector<PreviewRow> previewRows(const QStringList &pairs)
-{
-    std::vector<PreviewRow> rows;
-    for (const QString &pair : pairs)
-        rows.push_back({pair.section(QLatin1Char('>'), 0, 0), pair.section(QLatin1Char('>'), 1)});
-    return rows;
-}
-
 QStringList pairsOf(const PreviewModel &model)
 {
     QStringList out;
@@ -132,61 +123,66 @@ void TestModels::fileList()
 
 void TestModels::preview_data()
 {
-    QTest::addColumn<QStringList>("initial");
+    QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("op");
-    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("arg");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QStringList>("signalLog");
 
-    const QStringList rows{"/p/a1.jpg>/o/a01.jpg", "/p/b22.jpg>/o/b22.jpg", "/p/c3.jpg>/o/c03.jpg"};
-    QTest::newRow("append/one") << rows.mid(0, 2) << "appendOne" << rows.mid(2) << rows
-                                << QStringList{"inserted 2-2"};
-    QTest::newRow("append/batchIntoEmpty") << QStringList() << "append" << rows << rows
-                                           << QStringList{"inserted 0-2"};
-    QTest::newRow("append/batchAfterRows") << rows.mid(0, 1) << "append" << rows.mid(1) << rows
-                                           << QStringList{"inserted 1-2"};
-    QTest::newRow("append/emptyBatch") << rows << "append" << QStringList() << rows << QStringList();
-    QTest::newRow("append/duplicates") << rows.mid(0, 1) << "append" << QStringList{rows[0], rows[0]}
-                                       << QStringList{rows[0], rows[0], rows[0]}
-                                       << QStringList{"inserted 1-2"};
-    QTest::newRow("set/one") << rows << "setTo" << QStringList{"3", "/o/c003.jpg"}
-                             << QStringList{rows[0], rows[1], "/p/c3.jpg>/o/c003.jpg"}
-                             << QStringList{"changed 2,1-2,1"};
-    QTest::newRow("set/all") << rows << "setToTexts"
-                             << QStringList{"/o/a001.jpg", "/o/b022.jpg", "/o/c003.jpg"}
-                             << QStringList{"/p/a1.jpg>/o/a001.jpg", "/p/b22.jpg>/o/b022.jpg",
-                                            "/p/c3.jpg>/o/c003.jpg"}
-                             << QStringList{"changed 0,1-2,1"};
-    QTest::newRow("set/allOfNone") << QStringList() << "setToTexts" << QStringList() << QStringList()
-                                   << QStringList();
-    QTest::newRow("clear/some") << rows << "clear" << QStringList() << QStringList()
+    const QStringList files{"/p/a1.jpg", "/p/b22.jpg", "/p/notes.txt", "/p/c3.jpg"};
+    const QStringList padded{"/p/a1.jpg>/o/a01.jpg", "/p/b22.jpg>/o/b22.jpg", "/p/c3.jpg>/o/c03.jpg"};
+    QTest::newRow("plan/new") << QStringList() << "plan" << QString() << padded
+                              << QStringList{"reset"};
+    QTest::newRow("plan/replaced") << files << "plan" << QString() << padded << QStringList{"reset"};
+    // One change for the whole To column, however many rows.
+    QTest::newRow("zeros/add") << files << "addZero" << QString()
+                               << QStringList{"/p/a1.jpg>/o/a001.jpg", "/p/b22.jpg>/o/b022.jpg",
+                                              "/p/c3.jpg>/o/c003.jpg"}
+                               << QStringList{"changed 0,1-2,1"};
+    QTest::newRow("zeros/remove") << files << "removeZero" << QString()
+                                  << QStringList{"/p/a1.jpg>/o/a1.jpg", "/p/b22.jpg>/o/b22.jpg",
+                                                 "/p/c3.jpg>/o/c3.jpg"}
+                                  << QStringList{"changed 0,1-2,1"};
+    QTest::newRow("folder/new") << files << "folder" << "/elsewhere/"
+                                << QStringList{"/p/a1.jpg>/elsewhere/a01.jpg",
+                                               "/p/b22.jpg>/elsewhere/b22.jpg",
+                                               "/p/c3.jpg>/elsewhere/c03.jpg"}
+                                << QStringList{"changed 0,1-2,1"};
+    QTest::newRow("checks/tail") << files << "checks" << QString() << padded
+                                 << QStringList{"changed 1,0-2,1"};
+    QTest::newRow("clear/some") << files << "clear" << QString() << QStringList()
                                 << QStringList{"reset"};
-    QTest::newRow("clear/empty") << QStringList() << "clear" << QStringList() << QStringList()
+    QTest::newRow("clear/empty") << QStringList() << "clear" << QString() << QStringList()
                                  << QStringList();
 }
 
 void TestModels::preview()
 {
-    QFETCH(QStringList, initial);
+    QFETCH(QStringList, files);
     QFETCH(QString, op);
-    QFETCH(QStringList, args);
+    QFETCH(QString, arg);
     QFETCH(QStringList, expected);
     QFETCH(QStringList, signalLog);
 
     PreviewModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.append(previewRows(initial));
+    if (!files.isEmpty())
+        model.setPlan(Plan(files, "/o"));
     const QStringList *log = recordSignals(model);
 
-    if (op == "appendOne") {
-        const PreviewRow row = previewRows(args).front();
-        QCOMPARE(model.append(row.from, row.to), int(initial.size()) + 1);
-    } else if (op == "append") {
-        model.append(previewRows(args));
-    } else if (op == "setTo") {
-        model.setToText(args[0].toInt(), args[1]);
-    } else if (op == "setToTexts") {
-        model.setToTexts(std::vector<QString>(args.begin(), args.end()));
+    if (op == "plan") {
+        model.setPlan(Plan(QStringList{"/p/a1.jpg", "/p/b22.jpg", "/p/c3.jpg"}, "/o"));
+    } else if (op == "addZero") {
+        model.addZero();
+    } else if (op == "removeZero") {
+        model.removeZero();
+    } else if (op == "folder") {
+        model.setOutputFolder(arg);
+    } else if (op == "checks") {
+        model.setChecks(2, {{RowStatus::Clash, StatusDetail::None}, {RowStatus::New, StatusDetail::None}});
+        QCOMPARE(model.data(model.index(1, 0), PreviewModel::StatusRole).toInt(), int(RowStatus::Clash));
+        QCOMPARE(model.check(3).status, RowStatus::New);
+        QCOMPARE(model.check(1).status, RowStatus::Unchecked);
     } else if (op == "clear") {
         model.clear();
     }
@@ -197,6 +193,10 @@ void TestModels::preview()
     for (int row = 0; row < model.rowCount(); ++row) {
         QCOMPARE(model.data(model.index(row, 0)).toString(), model.fromText(row + 1));
         QCOMPARE(model.data(model.index(row, 1)).toString(), model.toText(row + 1));
+        // Hovering a row shows both whole paths.
+        const QString tip = model.data(model.index(row, 1), Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(model.fromText(row + 1)) && tip.contains(model.toText(row + 1)),
+                 qPrintable(tip));
     }
 }
 
@@ -211,7 +211,7 @@ void TestModels::dataAndHeaders()
     preview.setHeaderText(0, "From");
     preview.setHeaderText(1, "To");
     files.append(QStringList{"/p/a1.jpg"});
-    preview.append("/p/a1.jpg", "/o/a01.jpg");
+    preview.setPlan(Plan(files.items(), "/o"));
 
     QCOMPARE(files.headerData(0, Qt::Horizontal).toString(), QString("File(s)"));
     QCOMPARE(preview.headerData(0, Qt::Horizontal).toString(), QString("From"));

@@ -21,7 +21,9 @@ namespace {
 
 const QString kDone = QStringLiteral("Done.");
 const QString kFolderMissing = QStringLiteral("Folder does not exist. Please select another folder.");
-const QString kFailureHead = QStringLiteral("These files could not be written:\r");
+const QString kNotWritten = QStringLiteral("These files were not written:\r");
+const QString kInputReason =
+    QStringLiteral(" (another listed input file stands at its To path, and input files are never changed)");
 
 QByteArray checksum(const QString &path)
 {
@@ -74,6 +76,13 @@ struct Fixture
                          [this](bool running) { renaming.append(running); });
     }
     QString in(const QString &name = {}) const { return dir.filePath("in/" + name); }
+    // Lists files of the input folder and previews them.
+    void list(const QStringList &names)
+    {
+        for (const QString &name : names)
+            controller.files().append(in(name));
+        controller.previewRename();
+    }
     QString out(const QString &name = {}) const { return dir.filePath("out/" + name); }
     QString path(const QString &relative) const { return dir.filePath(relative); }
 };
@@ -85,25 +94,26 @@ class TestRenameRun : public QObject
     Q_OBJECT
 private slots:
     void progressFollowsRows();
-    void skippedRows();
+    void refusedRowsNamed();
     void outputFolderTest_data();
     void outputFolderTest();
-    void sameTargetTwice();
+    void clashWritesFirstRow();
+    void readOnlyTargetKept();
     void inputFilesUnchanged_data();
     void inputFilesUnchanged();
+    void droppedInputKept();
     void vanishedSourceNamed();
     void readOnlyFolderNamed();
-    void longFailureListIsCut();
+    void longListIsCut();
     void snapshotAndSecondStart();
 };
 
 void TestRenameRun::progressFollowsRows()
 {
     Fixture f;
-    for (const char *name : {"a1.txt", "a2.txt", "a3.txt"}) {
+    for (const char *name : {"a1.txt", "a2.txt", "a3.txt"})
         QVERIFY(writeFile(f.in(name), name));
-        f.controller.preview().append(f.in(name), f.out(QString(name).replace('a', 'b')));
-    }
+    f.list({"a1.txt", "a2.txt", "a3.txt"});
 
     f.controller.startRenaming();
 
@@ -122,20 +132,18 @@ void TestRenameRun::progressFollowsRows()
     QCOMPARE(f.dialogs.shown.size(), 1);
     QCOMPARE(f.renaming, (QList<bool>{true, false}));
     QCOMPARE(f.controller.pointer(), PointerKind::Default);
-    QCOMPARE(entries(f.out()), (QStringList{"b1.txt", "b2.txt", "b3.txt"}));
-    QCOMPARE(readFile(f.out("b2.txt")), QByteArray("a2.txt"));
+    QCOMPARE(entries(f.out()), (QStringList{"a1.txt", "a2.txt", "a3.txt"}));
+    QCOMPARE(readFile(f.out("a2.txt")), QByteArray("a2.txt"));
 }
 
-void TestRenameRun::skippedRows()
+void TestRenameRun::refusedRowsNamed()
 {
-    // Missing, hidden and folder From paths are passed over without a word;
-    // the bar still advances.
+    // Hidden, missing and folder sources are not copied: the bar still
+    // advances, its text stays, and each row is named before "Done.".
     Fixture f;
     QVERIFY(writeFile(f.in(".a1.txt"), "hidden"));
     QVERIFY(QDir(f.in()).mkdir("a3.txt"));
-    f.controller.preview().append(f.in(".a1.txt"), f.out("b1.txt"));
-    f.controller.preview().append(f.in("a2.txt"), f.out("b2.txt"));
-    f.controller.preview().append(f.in("a3.txt"), f.out("b3.txt"));
+    f.list({".a1.txt", "a2.txt", "a3.txt"});
 
     f.controller.startRenaming();
 
@@ -145,7 +153,11 @@ void TestRenameRun::skippedRows()
         QCOMPARE(f.progress[i].text, QStringLiteral("Progress Bar"));
         QCOMPARE(f.progress[i].value, values[i]);
     }
-    QCOMPARE(f.dialogs.texts(Kind::Message), QStringList{kDone});
+    QCOMPARE(f.dialogs.texts(Kind::Message),
+             (QStringList{kNotWritten + f.in(".a1.txt") + " (it is a hidden file)\r" + f.in("a2.txt")
+                              + " (the file no longer exists)\r" + f.in("a3.txt")
+                              + " (it is a folder, not a file)",
+                          kDone}));
     QCOMPARE(entries(f.out()), QStringList());
 }
 
@@ -154,19 +166,22 @@ void TestRenameRun::outputFolderTest_data()
     // Box text relative to the temporary folder; empty stays empty.
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("withRow");
-    QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("messages"); // "%" stands for the box's text
+    QTest::addColumn<QStringList>("written");  // in the folder named "other"
 
-    QTest::newRow("box/empty") << "" << true << QStringList{kFolderMissing, kDone} << QStringList();
-    QTest::newRow("box/missing") << "nowhere" << true << QStringList{kFolderMissing, kDone}
-                                 << QStringList();
+    const QString missing = kFolderMissing + "\r\r%";
+    QTest::newRow("box/empty") << "" << true
+                               << QStringList{kFolderMissing + "\r\r(No folder is given.)"}
+                               << QStringList();
+    QTest::newRow("box/missing") << "nowhere" << true << QStringList{missing} << QStringList();
     // The box's text is tested as it stands, blanks included.
-    QTest::newRow("box/untrimmed") << "out " << true << QStringList{kFolderMissing, kDone}
-                                   << QStringList();
-    QTest::newRow("rows/none") << "out" << false << QStringList{kDone} << QStringList();
-    // Only the box is tested; the copies go where the To paths say.
-    QTest::newRow("box/changedAfterPreview") << "in" << true << QStringList{kDone}
-                                             << QStringList{"b.txt"};
+    QTest::newRow("box/untrimmed") << "other " << true << QStringList{missing} << QStringList();
+    // Relative text would write wherever the program runs.
+    QTest::newRow("box/relative") << "./other" << true << QStringList{missing} << QStringList();
+    QTest::newRow("rows/none") << "other" << false << QStringList{kDone} << QStringList();
+    // The copies go where the box points at the click.
+    QTest::newRow("box/changedAfterPreview") << "other" << true << QStringList{kDone}
+                                             << QStringList{"a1.txt"};
 }
 
 void TestRenameRun::outputFolderTest()
@@ -177,34 +192,58 @@ void TestRenameRun::outputFolderTest()
     QFETCH(QStringList, written);
 
     Fixture f;
-    QVERIFY(writeFile(f.in("a.txt"), "a"));
+    QVERIFY(QDir(f.dir.path()).mkdir("other"));
+    QVERIFY(writeFile(f.in("a1.txt"), "a"));
     if (withRow)
-        f.controller.preview().append(f.in("a.txt"), f.out("b.txt"));
-    f.controller.outputFolderEdited(box.isEmpty() ? box : f.path(box));
+        f.list({"a1.txt"});
+    const QString text = box.isEmpty() || box.startsWith('.') ? box : f.path(box);
+    f.controller.outputFolderEdited(text);
 
     f.controller.startRenaming();
 
-    QCOMPARE(f.dialogs.texts(Kind::Message), messages);
-    QCOMPARE(entries(f.out()), written);
+    QCOMPARE(f.dialogs.texts(Kind::Message), messages.replaceInStrings("%", text));
+    QCOMPARE(entries(f.path("other")), written);
+    QCOMPARE(entries(f.out()), QStringList());
     QCOMPARE(f.controller.progressValue(), 0.0);
     QCOMPARE(f.controller.progressText(), QStringLiteral("Progress Bar"));
 }
 
-void TestRenameRun::sameTargetTwice()
+void TestRenameRun::clashWritesFirstRow()
 {
-    // The later row wins, and a file already there is replaced unasked.
+    // Two inputs with one To: the first in list order is written, replacing
+    // the file there; the other is named with the one written instead.
     Fixture f;
-    QVERIFY(writeFile(f.in("a.txt"), "first"));
-    QVERIFY(writeFile(f.in("b.txt"), "second"));
-    QVERIFY(writeFile(f.out("x.txt"), "there before"));
-    f.controller.preview().append(f.in("a.txt"), f.out("x.txt"));
-    f.controller.preview().append(f.in("b.txt"), f.out("x.txt"));
+    QVERIFY(QDir(f.in()).mkpath("b"));
+    QVERIFY(writeFile(f.in("x1.txt"), "first"));
+    QVERIFY(writeFile(f.in("b/x1.txt"), "second"));
+    QVERIFY(writeFile(f.out("x1.txt"), "there before"));
+    f.list({"x1.txt", "b/x1.txt"});
+    QCOMPARE(f.controller.preview().check(2).status, RowStatus::Clash);
 
     f.controller.startRenaming();
 
-    QCOMPARE(readFile(f.out("x.txt")), QByteArray("second"));
-    QCOMPARE(entries(f.out()), QStringList{"x.txt"});
-    QCOMPARE(f.dialogs.texts(Kind::Message), QStringList{kDone});
+    QCOMPARE(readFile(f.out("x1.txt")), QByteArray("first"));
+    QCOMPARE(entries(f.out()), QStringList{"x1.txt"});
+    QCOMPARE(f.dialogs.texts(Kind::Message),
+             (QStringList{kNotWritten + f.in("b/x1.txt") + " (" + f.in("x1.txt")
+                              + " has the same To path and is written instead)",
+                          kDone}));
+}
+
+void TestRenameRun::readOnlyTargetKept()
+{
+    Fixture f;
+    QVERIFY(writeFile(f.in("x1.txt"), "new"));
+    makeFile(f.out("x1.txt"), 0444);
+    f.list({"x1.txt"});
+    QCOMPARE(f.controller.preview().check(1).status, RowStatus::Protected);
+
+    f.controller.startRenaming();
+
+    QCOMPARE(readFile(f.out("x1.txt")), QByteArray());
+    QCOMPARE(f.dialogs.texts(Kind::Message),
+             (QStringList{kNotWritten + f.in("x1.txt") + " (a read-only file stands at its To path)",
+                          kDone}));
 }
 
 void TestRenameRun::inputFilesUnchanged_data()
@@ -219,9 +258,9 @@ void TestRenameRun::inputFilesUnchanged_data()
     QTest::newRow("own/linkedFolder") << QStringList{"Image5.bmp"} << "link" << QStringList();
     // Image1.bmp becomes Image01.bmp, which is the other input file.
     QTest::newRow("other/sameFolder") << QStringList{"Image1.bmp", "Image01.bmp"} << "in"
-                                      << QStringList{"in/Image01.bmp"};
+                                      << QStringList{"Image1.bmp"};
     QTest::newRow("other/linkedFolder") << QStringList{"Image1.bmp", "Image01.bmp"} << "link"
-                                        << QStringList{"link/Image01.bmp"};
+                                        << QStringList{"Image1.bmp"};
 }
 
 void TestRenameRun::inputFilesUnchanged()
@@ -238,10 +277,9 @@ void TestRenameRun::inputFilesUnchanged()
         QVERIFY(writeFile(f.in(name), "content of " + name.toUtf8()));
         sums[name] = checksum(f.in(name));
         inodes[name] = inodeOf(f.in(name));
-        f.controller.files().append(f.in(name));
     }
     f.controller.outputFolderEdited(f.path(box));
-    f.controller.previewRename();
+    f.list(names);
     QCOMPARE(f.controller.preview().count(), names.size());
 
     f.controller.startRenaming();
@@ -249,9 +287,9 @@ void TestRenameRun::inputFilesUnchanged()
     QStringList messages;
     if (!refused.isEmpty()) {
         QStringList lines;
-        for (const QString &to : refused)
-            lines << f.path(to) + " (it is an input file, and input files are never changed)";
-        messages << kFailureHead + lines.join('\r');
+        for (const QString &name : refused)
+            lines << f.in(name) + kInputReason;
+        messages << kNotWritten + lines.join('\r');
     }
     messages << kDone;
     QCOMPARE(f.dialogs.texts(Kind::Message), messages);
@@ -262,35 +300,55 @@ void TestRenameRun::inputFilesUnchanged()
     }
 }
 
+void TestRenameRun::droppedInputKept()
+{
+    // Two files listed, the output folder is their own, and a third input
+    // dropped afterwards stands where the first would be written.
+    Fixture f;
+    QVERIFY(writeFile(f.in("x1.bmp"), "x1"));
+    QVERIFY(writeFile(f.in("y10.bmp"), "y10"));
+    QVERIFY(writeFile(f.in("x01.bmp"), "x01"));
+    f.list({"x1.bmp", "y10.bmp"});
+    f.controller.outputFolderEdited(f.in());
+    f.controller.dropPaths({f.in("x01.bmp")});
+    QCOMPARE(f.controller.preview().count(), 3);
+    QCOMPARE(f.controller.preview().check(1).status, RowStatus::Input);
+
+    f.controller.startRenaming();
+
+    QCOMPARE(readFile(f.in("x01.bmp")), QByteArray("x01"));
+    QCOMPARE(readFile(f.in("x1.bmp")), QByteArray("x1"));
+    QCOMPARE(f.dialogs.texts(Kind::Message),
+             (QStringList{kNotWritten + f.in("x1.bmp") + kInputReason, kDone}));
+}
+
 void TestRenameRun::vanishedSourceNamed()
 {
     Fixture f;
-    QVERIFY(writeFile(f.in("a.txt"), "a"));
-    QVERIFY(writeFile(f.in("b.txt"), "b"));
-    f.controller.preview().append(f.in("a.txt"), f.out("x.txt"));
-    f.controller.preview().append(f.in("b.txt"), f.out("y.txt"));
-    // Gone after the lookup, before the copy.
+    QVERIFY(writeFile(f.in("a1.txt"), "a"));
+    QVERIFY(writeFile(f.in("b2.txt"), "b"));
+    f.list({"a1.txt", "b2.txt"});
+    // Gone after the check, before the copy.
     QObject::connect(&f.controller, &Controller::progressChanged, [&](double, const QString &text) {
-        if (text == "Processing: a.txt")
-            QFile::remove(f.in("a.txt"));
+        if (text == "Processing: a1.txt")
+            QFile::remove(f.in("a1.txt"));
     });
 
     f.controller.startRenaming();
 
     QCOMPARE(f.dialogs.texts(Kind::Message),
-             (QStringList{kFailureHead + f.out("x.txt") + " (the source file no longer exists)",
+             (QStringList{kNotWritten + f.in("a1.txt") + " (cannot read the source: no such file or folder)",
                           kDone}));
-    QCOMPARE(entries(f.out()), QStringList{"y.txt"});
+    QCOMPARE(entries(f.out()), QStringList{"b2.txt"});
 }
 
 void TestRenameRun::readOnlyFolderNamed()
 {
     Fixture f;
-    QVERIFY(writeFile(f.in("a.txt"), "a"));
-    QVERIFY(writeFile(f.in("b.txt"), "b"));
-    QVERIFY(writeFile(f.out("x.txt"), "there before"));
-    f.controller.preview().append(f.in("a.txt"), f.out("x.txt"));
-    f.controller.preview().append(f.in("b.txt"), f.out("y.txt"));
+    QVERIFY(writeFile(f.in("x1.txt"), "a"));
+    QVERIFY(writeFile(f.in("y2.txt"), "b"));
+    QVERIFY(writeFile(f.out("x1.txt"), "there before"));
+    f.list({"x1.txt", "y2.txt"});
     // Nobody may read the inputs and enter the output folder, not write in it.
     for (const QString &path : {f.dir.path(), f.in(), f.out()})
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
@@ -305,18 +363,19 @@ void TestRenameRun::readOnlyFolderNamed()
         QSKIP("Could not run a child process as user nobody to make a folder read-only.");
 
     const QString reason = " (cannot write in the folder: permission denied)";
-    QCOMPARE(*shown, kFailureHead + f.out("x.txt") + reason + '\r' + f.out("y.txt") + reason
+    QCOMPARE(*shown, kNotWritten + f.in("x1.txt") + reason + '\r' + f.in("y2.txt") + reason
                  + '\n' + kDone);
-    QCOMPARE(readFile(f.out("x.txt")), QByteArray("there before"));
-    QCOMPARE(entries(f.out()), QStringList{"x.txt"});
+    QCOMPARE(readFile(f.out("x1.txt")), QByteArray("there before"));
+    QCOMPARE(entries(f.out()), QStringList{"x1.txt"});
 }
 
-void TestRenameRun::longFailureListIsCut()
+void TestRenameRun::longListIsCut()
 {
     Fixture f;
-    QVERIFY(writeFile(f.in("a.txt"), "a"));
+    QStringList names;
     for (int i = 1; i <= 25; ++i)
-        f.controller.preview().append(f.in("a.txt"), f.path(QString("gone/b%1.txt").arg(i)));
+        names << QString("b%1.txt").arg(i);
+    f.list(names);
 
     f.controller.startRenaming();
 
@@ -324,33 +383,33 @@ void TestRenameRun::longFailureListIsCut()
     QCOMPARE(messages.size(), 2);
     const QStringList lines = messages[0].split('\r');
     QCOMPARE(lines.size(), 22);
-    QCOMPARE(lines[1], f.path("gone/b1.txt") + " (the folder does not exist)");
-    QCOMPARE(lines[20], f.path("gone/b20.txt") + " (the folder does not exist)");
+    QCOMPARE(lines[1], f.in("b1.txt") + " (the file no longer exists)");
+    QCOMPARE(lines[20], f.in("b20.txt") + " (the file no longer exists)");
     QCOMPARE(lines[21], QStringLiteral("... and 5 more."));
 }
 
 void TestRenameRun::snapshotAndSecondStart()
 {
     Fixture f;
-    QVERIFY(writeFile(f.in("a.txt"), "a"));
-    QVERIFY(writeFile(f.in("b.txt"), "b"));
-    f.controller.preview().append(f.in("a.txt"), f.out("x.txt"));
-    f.controller.preview().append(f.in("b.txt"), f.out("y.txt"));
-    // While the run yields, the preview is rebuilt and Start pressed again.
+    QVERIFY(writeFile(f.in("a1.txt"), "a"));
+    QVERIFY(writeFile(f.in("b2.txt"), "b"));
+    QVERIFY(writeFile(f.in("c3.txt"), "c"));
+    f.list({"a1.txt", "b2.txt"});
+    // While the run yields, the list changes and Start is pressed again.
     bool once = false;
     f.onYield = [&] {
-        if (std::exchange(once, true))
+        if (!f.controller.isRenaming() || std::exchange(once, true))
             return;
-        QVERIFY(f.controller.isRenaming());
-        f.controller.preview().clear();
-        f.controller.preview().append(f.in("a.txt"), f.out("z.txt"));
+        f.controller.clearList();
+        f.controller.files().append(f.in("c3.txt"));
+        f.controller.previewRename();
         f.controller.startRenaming();
     };
 
     f.controller.startRenaming();
 
     QVERIFY(once);
-    QCOMPARE(entries(f.out()), (QStringList{"x.txt", "y.txt"}));
+    QCOMPARE(entries(f.out()), (QStringList{"a1.txt", "b2.txt"}));
     QCOMPARE(f.dialogs.texts(Kind::Message), QStringList{kDone});
     QCOMPARE(f.renaming, (QList<bool>{true, false}));
     QVERIFY(!f.controller.isRenaming());

@@ -75,15 +75,18 @@ void TestZeros::sequences_data()
 
     QTest::newRow("refresh/emptyListOnOpen") << QStringList() << QStringList{"refresh"} << "1"
                                              << QStringList() << QStringList();
-    QTest::newRow("refresh/emptyListKeepsPreview")
+    // The preview follows the list: an emptied list leaves no rows to run,
+    // and "Remove Zero" as it was.
+    QTest::newRow("refresh/emptyListEmptiesPreview")
         << one10 << QStringList{"refresh", "add", "dropFiles", "refresh"} << "0111"
-        << QStringList{"/out/Image001.bmp", "/out/Image010.bmp"} << QStringList();
+        << QStringList() << QStringList();
     QTest::newRow("refresh/rebuilds") << one10 << QStringList{"refresh", "add", "refresh"} << "010"
                                       << QStringList{"/out/Image01.bmp", "/out/Image10.bmp"}
                                       << QStringList();
-    QTest::newRow("refresh/outputFolderKeptUntilRefresh")
-        << one10 << QStringList{"refresh", "out=/other", "add"} << "001"
-        << QStringList{"/out/Image001.bmp", "/out/Image010.bmp"} << QStringList();
+    // To follows the box at once, keeping the zeros the user chose.
+    QTest::newRow("refresh/outputFolderFollowed")
+        << one10 << QStringList{"refresh", "add", "out=/other"} << "011"
+        << QStringList{"/other/Image001.bmp", "/other/Image010.bmp"} << QStringList();
     QTest::newRow("refresh/outputFolderUsedByRefresh")
         << one10 << QStringList{"refresh", "out=/other", "refresh"} << "000"
         << QStringList{"/other/Image01.bmp", "/other/Image10.bmp"} << QStringList();

@@ -222,10 +222,11 @@ void TestSamples::shippedSamplesSortAfterPadding()
     // Per name stem, the To names in text order carry rising numbers.
     const QRegularExpression trailing(QStringLiteral("^(.*?)(\\d+)(\\.[^.]*)?$"));
     std::map<QString, std::map<QString, qulonglong>> byStem;
-    for (const PreviewRow &row : f.controller.preview().rows()) {
-        const auto from = trailing.match(fileNamePart(row.from));
-        const auto to = trailing.match(fileNamePart(row.to));
-        QVERIFY2(from.hasMatch() && to.hasMatch(), qPrintable(row.from));
+    const PreviewModel &preview = f.controller.preview();
+    for (int position = 1; position <= preview.count(); ++position) {
+        const auto from = trailing.match(fileNamePart(preview.fromText(position)));
+        const auto to = trailing.match(fileNamePart(preview.toText(position)));
+        QVERIFY2(from.hasMatch() && to.hasMatch(), qPrintable(preview.fromText(position)));
         byStem[from.captured(1) + from.captured(3)][to.captured(0)] = from.captured(2).toULongLong();
     }
     for (const auto &[stem, names] : byStem) {

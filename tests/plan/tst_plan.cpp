@@ -1,5 +1,7 @@
 #include "plan/padding.h"
+#include "plan/plan.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -8,9 +10,45 @@ const QChar posix = QLatin1Char('/');
 
 // Twenty-five digits: more than a double holds exactly.
 const QString kLong = QStringLiteral("1234567890123456789012345");
+
+// The zero adjustments done on the To text, one row at a time, as the
+// buttons are described: the reference the plan's shortcut must agree with.
+QString rebuilt(const NameParts &parts, QStringView digits)
+{
+    return parts.folder.toString() + parts.prefix.toString() + digits.toString()
+        + (parts.hasDot ? QLatin1Char('.') + parts.extension.toString() : QString());
+}
+
+QString withOneMoreZero(const QString &to, QChar sep = nativeSeparator())
+{
+    const NameParts parts = splitName(to, sep);
+    return parts.number.isEmpty() ? to : rebuilt(parts, QLatin1Char('0') + parts.number.toString());
+}
+
+QString withOneZeroLess(const QString &to, QChar sep = nativeSeparator())
+{
+    const NameParts parts = splitName(to, sep);
+    if (parts.number.size() < 2 || parts.number[0] != QLatin1Char('0'))
+        return to;
+    return rebuilt(parts, parts.number.mid(1));
+}
+
+bool numberStartsWithZero(QStringView to, QChar sep = nativeSeparator())
+{
+    const NameParts parts = splitName(to, sep);
+    return !parts.number.isEmpty() && parts.number[0] == QLatin1Char('0');
+}
+
+QStringList toPaths(const Plan &plan)
+{
+    QStringList out;
+    for (int row = 0; row < plan.count(); ++row)
+        out << plan.to(row);
+    return out;
+}
 } // namespace
 
-class TestPadding : public QObject
+class TestPlan : public QObject
 {
     Q_OBJECT
 private slots:
@@ -22,9 +60,13 @@ private slots:
     void rows();
     void adjust_data();
     void adjust();
+    void zerosAgreeWithTextAdjustments_data();
+    void zerosAgreeWithTextAdjustments();
+    void clashes_data();
+    void clashes();
 };
 
-void TestPadding::digitCount_data()
+void TestPlan::digitCount_data()
 {
     QTest::addColumn<QChar>("sep");
     QTest::addColumn<QString>("path");
@@ -49,7 +91,7 @@ void TestPadding::digitCount_data()
     QTest::newRow("posix/otherDigits") << posix << "/p/x²٣3.png" << 1;
 }
 
-void TestPadding::digitCount()
+void TestPlan::digitCount()
 {
     QFETCH(QChar, sep);
     QFETCH(QString, path);
@@ -57,7 +99,7 @@ void TestPadding::digitCount()
     QCOMPARE(digitsBeforeExtension(path, sep), digits);
 }
 
-void TestPadding::padNumber_data()
+void TestPlan::padNumber_data()
 {
     QTest::addColumn<QString>("digits");
     QTest::addColumn<int>("width");
@@ -66,24 +108,27 @@ void TestPadding::padNumber_data()
     QTest::newRow("widen/one") << "1" << 3 << "001";
     QTest::newRow("widen/exact") << "111" << 3 << "111";
     QTest::newRow("widen/narrowerWidth") << "123" << 1 << "123";
-    QTest::newRow("zeros/dropThenPad2") << "007" << 2 << "07";
     QTest::newRow("zeros/dropThenPad5") << "007" << 5 << "00007";
-    QTest::newRow("zeros/allZeros") << "000" << 1 << "0";
     QTest::newRow("zeros/allZerosWide") << "00" << 4 << "0000";
     QTest::newRow("zeros/zeroWidth") << "0" << 0 << "0";
     QTest::newRow("long/everyDigit") << kLong << 3 << kLong;
-    QTest::newRow("long/padded") << "000" + kLong << 27 << "00" + kLong;
+    QTest::newRow("long/padded") << "000" + kLong << 30 << "00000" + kLong;
 }
 
-void TestPadding::padNumber()
+void TestPlan::padNumber()
 {
     QFETCH(QString, digits);
     QFETCH(int, width);
     QFETCH(QString, padded);
-    QCOMPARE(::padNumber(digits, width), padded);
+    // A second name with `width` digits sets the common width.
+    QStringList paths{"/p/x" + digits + ".t"};
+    if (width > 0)
+        paths << "/p/y" + QString(width, QLatin1Char('9')) + ".t";
+    const Plan plan(paths, "/o", posix);
+    QCOMPARE(plan.to(0), "/o/x" + padded + ".t");
 }
 
-void TestPadding::rows_data()
+void TestPlan::rows_data()
 {
     QTest::addColumn<QChar>("sep");
     QTest::addColumn<QString>("outputFolder");
@@ -171,7 +216,7 @@ void TestPadding::rows_data()
                                        << QStringList() << QStringList{"/o/x²03.png", "/o/y10.png"};
 }
 
-void TestPadding::rows()
+void TestPlan::rows()
 {
     QFETCH(QChar, sep);
     QFETCH(QString, outputFolder);
@@ -184,15 +229,17 @@ void TestPadding::rows()
         expectedFrom.removeAll(s);
 
     QStringList from, gotTo;
-    for (const PreviewRow &row : paddedRows(paths, outputFolder, sep)) {
-        from << row.from;
-        gotTo << row.to;
+    const Plan plan(paths, outputFolder, sep);
+    for (int row = 0; row < plan.count(); ++row) {
+        from << plan.from(row);
+        gotTo << plan.to(row);
+        QCOMPARE(plan.toFolder() + plan.toName(row), plan.to(row));
     }
     QCOMPARE(gotTo, to);
     QCOMPARE(from, expectedFrom);
 }
 
-void TestPadding::adjust_data()
+void TestPlan::adjust_data()
 {
     QTest::addColumn<QChar>("sep");
     QTest::addColumn<QString>("to");
@@ -224,7 +271,7 @@ void TestPadding::adjust_data()
                                       << "/o/Image12 copy.bmp" << false;
 }
 
-void TestPadding::adjust()
+void TestPlan::adjust()
 {
     QFETCH(QChar, sep);
     QFETCH(QString, to);
@@ -236,5 +283,72 @@ void TestPadding::adjust()
     QCOMPARE(numberStartsWithZero(to, sep), startsWithZero);
 }
 
-QTEST_GUILESS_MAIN(TestPadding)
-#include "tst_padding.moc"
+void TestPlan::zerosAgreeWithTextAdjustments_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("example") << QStringList{"/in/Image1.bmp", "/in/Image23.bmp", "/in/Image111.bmp"};
+    // Numbers whose value has as many digits as the width stop "Remove Zero"
+    // early and then keep their length while the others shrink.
+    QTest::newRow("mixedWidths") << QStringList{"/in/a5.t", "/in/b123.t", "/in/c0.t", "/in/d007.t"};
+    QTest::newRow("zerosOnly") << QStringList{"/in/a0.t", "/in/b00.t", "/in/c.t"};
+    QTest::newRow("folderDigits") << QStringList{"/in/2019/x1.t", "/in/2019/y12345.t"};
+    QTest::newRow("long") << QStringList{"/in/x" + kLong + ".t", "/in/y7"};
+}
+
+void TestPlan::zerosAgreeWithTextAdjustments()
+{
+    QFETCH(QStringList, paths);
+    // Random presses, "Remove Zero" also when the window would have it
+    // disabled, compared with the adjustments made on the text.
+    QRandomGenerator random(42);
+    for (int round = 0; round < 50; ++round) {
+        Plan plan(paths, "/out", posix);
+        QStringList expected = toPaths(plan);
+        for (int press = 0; press < 12; ++press) {
+            const bool add = random.bounded(2) == 0;
+            add ? plan.addZero() : plan.removeZero();
+            bool allZero = true;
+            for (QString &to : expected) {
+                to = add ? withOneMoreZero(to, posix) : withOneZeroLess(to, posix);
+                allZero = allZero && numberStartsWithZero(to, posix);
+            }
+            QCOMPARE(toPaths(plan), expected);
+            QCOMPARE(plan.everyNumberStartsWithZero(), allZero);
+        }
+    }
+}
+
+void TestPlan::clashes_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QList<int>>("first"); // per row: the earlier row it clashes with, or -1
+
+    QTest::newRow("sameName/otherFolders")
+        << QStringList{"/a/x1.bmp", "/b/x1.bmp", "/c/x01.bmp"} << QList<int>{-1, 0, 0};
+    QTest::newRow("distinct") << QStringList{"/a/x1.bmp", "/a/x2.bmp", "/a/x1.png", "/a/y1.bmp"}
+                              << QList<int>{-1, -1, -1, -1};
+    QTest::newRow("caseMatters") << QStringList{"/a/X1.bmp", "/a/x1.bmp"} << QList<int>{-1, -1};
+    QTest::newRow("noDotAndEmptyExtension")
+        << QStringList{"/a/x1", "/b/x1.", "/c/x001"} << QList<int>{-1, -1, 0};
+}
+
+void TestPlan::clashes()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QList<int>, first);
+    Plan plan(paths, "/o", posix);
+    QList<int> got;
+    for (int row = 0; row < plan.count(); ++row)
+        got << plan.clashesWith(row);
+    QCOMPARE(got, first);
+    // Zeros and the folder move every To alike, so clashes stay as they are.
+    plan.addZero();
+    plan.setOutputFolder("/elsewhere");
+    for (int row = 0; row < plan.count(); ++row) {
+        if (first[row] >= 0)
+            QCOMPARE(plan.to(row), plan.to(first[row]));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPlan)
+#include "tst_plan.moc"

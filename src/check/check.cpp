@@ -1,0 +1,257 @@
+#include "check/check.h"
+
+#include <QFile>
+#include <QSet>
+
+#include <unordered_set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct FileId
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    friend bool operator==(const FileId &, const FileId &) = default;
+};
+
+struct FileIdHash
+{
+    size_t operator()(const FileId &id) const noexcept
+    {
+        return std::hash<quint64>()(quint64(id.inode) ^ (quint64(id.device) * 0x9e3779b97f4a7c15ull));
+    }
+};
+
+class Fd
+{
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd &) = delete;
+    Fd &operator=(const Fd &) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+int openFolder(const QString &folder)
+{
+    const QByteArray encoded = QFile::encodeName(folder);
+    return encoded.isEmpty() ? -1 : ::open(encoded.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool folderIdentity(int fd, FileId &id)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+QStringView folderOf(const QString &path, QChar sep)
+{
+    return QStringView(path).left(path.lastIndexOf(sep) + 1);
+}
+
+} // namespace
+
+QString statusName(RowStatus status)
+{
+    switch (status) {
+    case RowStatus::Unchecked:
+        return QStringLiteral("unchecked");
+    case RowStatus::New:
+        return QStringLiteral("new");
+    case RowStatus::Replaces:
+        return QStringLiteral("replaces");
+    case RowStatus::Unchanged:
+        return QStringLiteral("unchanged");
+    case RowStatus::Input:
+        return QStringLiteral("input");
+    case RowStatus::Clash:
+        return QStringLiteral("clash");
+    case RowStatus::Protected:
+        return QStringLiteral("protected");
+    case RowStatus::NotAFile:
+        return QStringLiteral("not a file");
+    }
+    return QString();
+}
+
+QString refusalReason(const RowCheck &check, const QString &clashFrom)
+{
+    switch (check.status) {
+    case RowStatus::Input:
+        return QStringLiteral("another listed input file stands at its To path, and input files are never changed");
+    case RowStatus::Clash:
+        return QStringLiteral("%1 has the same To path and is written instead").arg(clashFrom);
+    case RowStatus::Protected:
+        return check.detail == StatusDetail::ReadOnly
+            ? QStringLiteral("a read-only file stands at its To path")
+            : QStringLiteral("something that is not a file stands at its To path");
+    case RowStatus::NotAFile:
+        switch (check.detail) {
+        case StatusDetail::Missing:
+            return QStringLiteral("the file no longer exists");
+        case StatusDetail::Folder:
+            return QStringLiteral("it is a folder, not a file");
+        case StatusDetail::Hidden:
+            return QStringLiteral("it is a hidden file");
+        default:
+            return QStringLiteral("it is not a regular file");
+        }
+    default:
+        return QString();
+    }
+}
+
+struct RowChecker::Impl
+{
+    QChar sep = nativeSeparator();
+    Fd output;
+    FileId outputId;
+    bool outputExists = false;
+    // Names of inputs whose folder is the output folder, by its text or as
+    // the same folder reached another way.
+    QSet<QString> inputNames;
+    // Whether an input folder (by text) is the output folder.
+    QHash<QString, bool> isOutputFolder;
+    // Every input by identity: built only when a To with more than one
+    // name (a hard link) stands in the output folder.
+    QStringList inputs;
+    std::unordered_set<FileId, FileIdHash> inputIds;
+    bool inputIdsBuilt = false;
+    // The folder of the last From looked at, kept open.
+    QString fromFolder;
+    Fd fromFolderFd;
+    bool fromFolderIsOutput = false;
+    bool fromFolderKnown = false;
+
+    bool inOutputFolder(QStringView folder)
+    {
+        const auto known = isOutputFolder.constFind(folder.toString());
+        if (known != isOutputFolder.constEnd())
+            return *known;
+        bool same = false;
+        if (outputExists) {
+            Fd fd(openFolder(folder.toString()));
+            FileId id;
+            same = folderIdentity(fd.get(), id) && id == outputId;
+        }
+        isOutputFolder.insert(folder.toString(), same);
+        return same;
+    }
+
+    // Looked at only once a file stands at some To, folder by folder.
+    void buildInputIds()
+    {
+        inputIdsBuilt = true;
+        QStringView lastFolder;
+        Fd folderFd;
+        for (const QString &input : std::as_const(inputs)) {
+            const QStringView folder = folderOf(input, sep);
+            if (lastFolder.isNull() || folder != lastFolder) {
+                lastFolder = folder;
+                folderFd.reset(openFolder(folder.isEmpty() ? QStringLiteral(".") : folder.toString()));
+            }
+            struct stat st {};
+            const QByteArray name = QFile::encodeName(input.mid(folder.size()));
+            if (folderFd.get() >= 0 && ::fstatat(folderFd.get(), name.constData(), &st, 0) == 0)
+                inputIds.insert({st.st_dev, st.st_ino});
+        }
+    }
+};
+
+RowChecker::RowChecker(const Plan &plan, const QStringList &inputs)
+    : m_plan(plan), d(std::make_unique<Impl>())
+{
+    d->output.reset(openFolder(plan.toFolder()));
+    d->outputExists = folderIdentity(d->output.get(), d->outputId);
+    d->isOutputFolder.insert(plan.toFolder(), true);
+    d->inputs = inputs;
+
+    // Inputs come folder by folder, so each folder is looked at once.
+    QStringView lastFolder;
+    bool lastSame = false;
+    for (const QString &input : inputs) {
+        const QStringView folder = folderOf(input, d->sep);
+        if (lastFolder.isNull() || folder != lastFolder) {
+            lastFolder = folder;
+            lastSame = d->inOutputFolder(normalizeSeparators(folder.toString(), d->sep));
+        }
+        if (lastSame)
+            d->inputNames.insert(input.mid(folder.size()));
+    }
+}
+
+RowChecker::~RowChecker() = default;
+
+RowCheck RowChecker::check(int row)
+{
+    const QString &from = m_plan.from(row);
+    const QStringView fromName = m_plan.fromName(row);
+    if (fromName.startsWith(QLatin1Char('.')))
+        return {RowStatus::NotAFile, StatusDetail::Hidden};
+
+    const QStringView fromFolder = QStringView(from).left(from.size() - fromName.size());
+    if (!d->fromFolderKnown || fromFolder != d->fromFolder) {
+        d->fromFolderKnown = true;
+        d->fromFolder = fromFolder.toString();
+        d->fromFolderFd.reset(openFolder(d->fromFolder.isEmpty() ? QStringLiteral(".") : d->fromFolder));
+        d->fromFolderIsOutput = d->inOutputFolder(normalizeSeparators(d->fromFolder, d->sep));
+    }
+    struct stat source {};
+    const QByteArray encodedFrom = QFile::encodeName(fromName.toString());
+    if (d->fromFolderFd.get() < 0
+        || ::fstatat(d->fromFolderFd.get(), encodedFrom.constData(), &source, 0) != 0)
+        return {RowStatus::NotAFile, StatusDetail::Missing};
+    if (S_ISDIR(source.st_mode))
+        return {RowStatus::NotAFile, StatusDetail::Folder};
+    if (!S_ISREG(source.st_mode))
+        return {RowStatus::NotAFile, StatusDetail::Special};
+
+    const QString toName = m_plan.toName(row);
+    if (d->fromFolderIsOutput && fromName == toName)
+        return {RowStatus::Unchanged, StatusDetail::None};
+    if (m_plan.clashesWith(row) >= 0)
+        return {RowStatus::Clash, StatusDetail::None};
+    if (d->inputNames.contains(toName))
+        return {RowStatus::Input, StatusDetail::None};
+
+    const QByteArray encodedTo = QFile::encodeName(toName);
+    struct stat own {};
+    if (!d->outputExists
+        || ::fstatat(d->output.get(), encodedTo.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0)
+        return {RowStatus::New, StatusDetail::None};
+    // What a link at To leads to counts as standing there: the copy would
+    // replace only the link, but the user sees the file it names.
+    struct stat target = own;
+    const bool link = S_ISLNK(own.st_mode);
+    if (link && ::fstatat(d->output.get(), encodedTo.constData(), &target, 0) != 0)
+        return {RowStatus::Replaces, StatusDetail::None}; // a dangling link
+    if (!S_ISREG(target.st_mode))
+        return {RowStatus::Protected, StatusDetail::NotAFileAtTo};
+    if (target.st_dev == source.st_dev && target.st_ino == source.st_ino)
+        return {RowStatus::Unchanged, StatusDetail::None};
+    // An input may reach this file under another name: a hard link, or a
+    // listed path that is a link itself.
+    if (!d->inputIdsBuilt)
+        d->buildInputIds();
+    if (d->inputIds.count({target.st_dev, target.st_ino}))
+        return {RowStatus::Input, StatusDetail::None};
+    if (!(own.st_mode & S_IWUSR) && !link)
+        return {RowStatus::Protected, StatusDetail::ReadOnly};
+    return {RowStatus::Replaces, StatusDetail::None};
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "plan/plan.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// What the run will do with a row, worked out from the file system.
+enum class RowStatus : quint8 {
+    Unchecked, // not looked at yet
+    New,       // nothing stands at To: written
+    Replaces,  // a file that is not an input stands at To: replaced
+    Unchanged, // To is the row's own From: left alone
+    Input,     // To is another listed input: refused
+    Clash,     // an earlier row has the same To: refused
+    Protected, // a read-only file or something not a file stands at To: refused
+    NotAFile,  // From is missing, a folder, a FIFO, a device or hidden: refused
+};
+
+// Why a row has its status, where there is more than one way to it.
+enum class StatusDetail : quint8 { None, Missing, Folder, Special, Hidden, ReadOnly, NotAFileAtTo };
+
+struct RowCheck
+{
+    RowStatus status = RowStatus::Unchecked;
+    StatusDetail detail = StatusDetail::None;
+};
+
+// True for the statuses the run writes.
+inline bool isWritten(RowStatus status)
+{
+    return status == RowStatus::New || status == RowStatus::Replaces;
+}
+// True for the statuses the run refuses and names.
+inline bool isRefused(RowStatus status)
+{
+    return status == RowStatus::Input || status == RowStatus::Clash
+        || status == RowStatus::Protected || status == RowStatus::NotAFile;
+}
+
+// One word for the status ("new", "replaces", ... "not a file").
+QString statusName(RowStatus status);
+// Why a refused row is not written, in words for the user; `clashFrom` is
+// the From path of the row that is written in its place.
+QString refusalReason(const RowCheck &check, const QString &clashFrom = QString());
+
+// Works out the status of the rows of one plan. Building it looks at the
+// output folder and at each folder of the inputs once; check() then costs a
+// look at the From and one at the To of the row, so the caller can check in
+// batches and yield between them. The plan must outlive the checker and keep
+// its rows and output folder; its zeros may change.
+class RowChecker
+{
+public:
+    // `inputs`: every listed input (the file list's items).
+    RowChecker(const Plan &plan, const QStringList &inputs);
+    ~RowChecker();
+    RowChecker(const RowChecker &) = delete;
+    RowChecker &operator=(const RowChecker &) = delete;
+
+    const Plan &plan() const { return m_plan; }
+
+    // The row's status as the file system stands now.
+    RowCheck check(int row);
+
+private:
+    struct Impl;
+    const Plan &m_plan;
+    std::unique_ptr<Impl> d;
+};

@@ -1,0 +1,136 @@
+#include "plan/plan.h"
+
+#include "plan/padding.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep) : m_sep(sep)
+{
+    setOutputFolder(outputFolder);
+    auto data = std::make_shared<Data>();
+    for (const QString &path : paths)
+        data->width = std::max(data->width, digitsBeforeExtension(path, sep));
+    if (data->width == 0) {
+        m_data = std::move(data);
+        return;
+    }
+
+    std::vector<Row> &rows = data->rows;
+    rows.reserve(size_t(paths.size()));
+    for (const QString &path : paths) {
+        const NameParts parts = splitName(path, sep);
+        if (parts.number.isEmpty())
+            continue;
+        const qint32 numberStart = qint32(parts.number.data() - path.constData());
+        const qint32 numberEnd = numberStart + qint32(parts.number.size());
+        qint32 first = numberStart;
+        while (first + 1 < numberEnd && path[first] == QLatin1Char('0'))
+            ++first;
+        const qint32 significant = numberEnd - first;
+        const bool zero = significant == 1 && path[first] == QLatin1Char('0');
+        if (!zero)
+            data->widestValue = std::max(data->widestValue, int(significant));
+        rows.push_back({path, qint32(parts.folder.size()), numberStart, numberEnd, significant});
+    }
+
+    // Two rows share a To exactly when their names agree without the leading
+    // zeros: the zeros and the folder are the same for both.
+    const auto key = [](const Row &row) {
+        const QStringView from(row.from);
+        return std::pair{from.mid(row.nameStart, row.numberStart - row.nameStart),
+                         from.mid(row.numberEnd - row.significant)};
+    };
+    std::unordered_map<size_t, int> firstByHash;
+    firstByHash.reserve(rows.size());
+    std::vector<int> collided;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const auto [prefix, rest] = key(rows[size_t(i)]);
+        const auto [at, inserted] = firstByHash.try_emplace(qHashMulti(0, prefix, rest), i);
+        if (inserted)
+            continue;
+        if (key(rows[size_t(at->second)]) == key(rows[size_t(i)]))
+            data->clashFirst.insert(i, at->second);
+        else
+            collided.push_back(i);
+    }
+    // Rows whose hash met another name's: compared one by one.
+    for (const int i : collided) {
+        for (int j = 0; j < i; ++j) {
+            if (key(rows[size_t(j)]) == key(rows[size_t(i)])) {
+                data->clashFirst.insert(i, data->clashFirst.value(j, j));
+                break;
+            }
+        }
+    }
+    m_data = std::move(data);
+}
+
+QStringView Plan::fromName(int row) const
+{
+    const Row &r = m_data->rows[size_t(row)];
+    return QStringView(r.from).mid(r.nameStart);
+}
+
+void Plan::setOutputFolder(const QString &outputFolder)
+{
+    m_outputFolder = outputFolder;
+    // The name holds no separator, so normalising the folder alone gives
+    // what normalising the whole To path would.
+    m_folder = normalizeSeparators(outputFolder + m_sep, m_sep);
+}
+
+void Plan::addZero()
+{
+    ++m_shift;
+    ++m_floorShift;
+}
+
+void Plan::removeZero()
+{
+    --m_shift;
+    m_floorShift = std::max(m_floorShift - 1, 0);
+}
+
+bool Plan::everyNumberStartsWithZero() const
+{
+    // A number keeps a leading zero while it is longer than its value, and
+    // a value of zero always starts with "0".
+    const int widest = m_data ? m_data->widestValue : 0;
+    return widest == 0 || m_floorShift > 0 || width() + m_shift > widest;
+}
+
+int Plan::digits(const Row &row) const
+{
+    return std::max(m_data->width + m_shift, int(row.significant) + m_floorShift);
+}
+
+QString Plan::formed(const Row &row, bool withFolder) const
+{
+    const QStringView from(row.from);
+    const QStringView prefix = from.mid(row.nameStart, row.numberStart - row.nameStart);
+    const QStringView value = from.mid(row.numberEnd - row.significant, row.significant);
+    const QStringView extension = from.mid(row.numberEnd);
+    const qsizetype zeros = digits(row) - row.significant;
+    const QStringView folder = withFolder ? QStringView(m_folder) : QStringView();
+
+    QString out(folder.size() + prefix.size() + zeros + value.size() + extension.size(),
+                Qt::Uninitialized);
+    QChar *p = out.data();
+    p = std::copy(folder.begin(), folder.end(), p);
+    p = std::copy(prefix.begin(), prefix.end(), p);
+    p = std::fill_n(p, zeros, QLatin1Char('0'));
+    p = std::copy(value.begin(), value.end(), p);
+    std::copy(extension.begin(), extension.end(), p);
+    return out;
+}
+
+QString Plan::to(int row) const
+{
+    return formed(m_data->rows[size_t(row)], true);
+}
+
+QString Plan::toName(int row) const
+{
+    return formed(m_data->rows[size_t(row)], false);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/paths.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// The rename plan: one row per listed path whose base name ends in a number,
+// in list order. A row keeps its From text (shared with the list's item) and
+// where the number sits in it; the output folder, the common width and the
+// zeros added or taken away are kept once for the whole plan, so a To text is
+// formed only when it is shown, checked or copied, and "Add Zero", "Remove
+// Zero" and a new output folder cost the same for ten rows or a million.
+// Copies share the rows, so a run can keep the plan as it stood at its start.
+class Plan
+{
+public:
+    Plan() = default;
+    // Both passes of the padding over `paths`, with To paths in `outputFolder`.
+    Plan(const QStringList &paths, const QString &outputFolder, QChar sep = nativeSeparator());
+
+    int count() const { return m_data ? int(m_data->rows.size()) : 0; }
+    bool isEmpty() const { return count() == 0; }
+    // Rows are 0-based here, as in every stage.
+    const QString &from(int row) const { return m_data->rows[size_t(row)].from; }
+    // The file name part of from(row).
+    QStringView fromName(int row) const;
+    QString to(int row) const;
+    // The file name part of to(row).
+    QString toName(int row) const;
+    // to(row) without its file name: the output folder and one separator.
+    const QString &toFolder() const { return m_folder; }
+
+    QString outputFolder() const { return m_outputFolder; }
+    void setOutputFolder(const QString &outputFolder);
+
+    // One more leading zero on every number.
+    void addZero();
+    // One leading zero less on every number that has one to spare.
+    void removeZero();
+    // True when every row's number starts with "0".
+    bool everyNumberStartsWithZero() const;
+
+    // The first row, in list order, whose To is the same as this row's
+    // whatever the zeros and the folder; -1 when none comes before it.
+    int clashesWith(int row) const { return m_data ? m_data->clashFirst.value(row, -1) : -1; }
+
+    // The common width the plan was built with.
+    int width() const { return m_data ? m_data->width : 0; }
+
+private:
+    struct Row
+    {
+        QString from;
+        qint32 nameStart;   // where the file name starts in `from`
+        qint32 numberStart; // where the trailing number starts
+        qint32 numberEnd;   // just past it: the last "." of the name, or the end
+        qint32 significant; // digits without their leading zeros, at least 1
+    };
+
+    int digits(const Row &row) const;
+    QString formed(const Row &row, bool withFolder) const;
+
+    struct Data
+    {
+        std::vector<Row> rows;
+        QHash<int, int> clashFirst;
+        int width = 0;
+        // The widest number without its leading zeros, among numbers not
+        // zero; 0 when every number is zero.
+        int widestValue = 0;
+    };
+
+    std::shared_ptr<const Data> m_data;
+    QChar m_sep = nativeSeparator();
+    QString m_outputFolder;
+    QString m_folder;
+    // A row's number has max(m_width + m_shift, significant + m_floorShift)
+    // digits: "Add Zero" raises both, "Remove Zero" lowers the first and
+    // holds the second at no less than 0, since no number loses a digit
+    // that is not a leading zero.
+    int m_shift = 0;
+    int m_floorShift = -(1 << 24);
+};

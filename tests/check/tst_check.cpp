@@ -1,0 +1,166 @@
+// Row statuses worked out on small real trees.
+#include "check/check.h"
+#include "plan/plan.h"
+#include "support/files.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Builds one entry of a tree from "kind:path[=target]", paths relative to
+// `root`: file, ro (a read-only file), dir, fifo, link (symbolic, to
+// target), hard (a hard link of target).
+void build(const QString &root, const QString &spec)
+{
+    const QString kind = spec.section(':', 0, 0);
+    const QString rest = spec.section(':', 1);
+    const QString path = root + '/' + rest.section('=', 0, 0);
+    const QString target = root + '/' + rest.section('=', 1);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    const QByteArray p = QFile::encodeName(path);
+    if (kind == "file")
+        QVERIFY(writeFile(path, p));
+    else if (kind == "ro")
+        makeFile(path, 0444);
+    else if (kind == "dir")
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(p.constData(), 0644), 0);
+    else if (kind == "link")
+        makeLink(target, path);
+    else if (kind == "hard")
+        QCOMPARE(::link(QFile::encodeName(target).constData(), p.constData()), 0);
+    else
+        QFAIL(qPrintable("unknown entry " + spec));
+}
+
+} // namespace
+
+class TestCheck : public QObject
+{
+    Q_OBJECT
+private slots:
+    void statuses_data();
+    void statuses();
+    void changesAreSeen();
+};
+
+void TestCheck::statuses_data()
+{
+    QTest::addColumn<QStringList>("tree");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("expected"); // per row: status, and the reason's start
+
+    const QStringList two{"file:in/x1.bmp", "file:in/y10.bmp"};
+    const QStringList listedTwo{"in/x1.bmp", "in/y10.bmp"};
+    QTest::newRow("new/emptyOutput") << two << listedTwo << "out"
+                                     << QStringList{"new", "new"};
+    QTest::newRow("new/outputMissing") << two << listedTwo << "nowhere"
+                                       << QStringList{"new", "new"};
+    QTest::newRow("replaces/oldCopy") << two + QStringList{"file:out/x01.bmp"} << listedTwo << "out"
+                                      << QStringList{"replaces", "new"};
+    // Output folder = input folder: a name already padded is its own To.
+    QTest::newRow("unchanged/ownFile") << two << listedTwo << "in"
+                                       << QStringList{"new", "unchanged"};
+    QTest::newRow("unchanged/throughLinkedFolder") << two + QStringList{"link:ln=in"} << listedTwo
+                                                   << "ln" << QStringList{"new", "unchanged"};
+    // x1 would become x01, which is another listed input.
+    QTest::newRow("input/byText") << two + QStringList{"file:in/x01.bmp"}
+                                  << listedTwo + QStringList{"in/x01.bmp"} << "in"
+                                  << QStringList{"input: another listed input", "unchanged", "unchanged"};
+    QTest::newRow("input/throughLinkedFolder") << two + QStringList{"file:in/x01.bmp", "link:ln=in"}
+                                               << listedTwo + QStringList{"in/x01.bmp"} << "ln"
+                                               << QStringList{"input: another listed input",
+                                                              "unchanged", "unchanged"};
+    QTest::newRow("input/hardLinkAtTo") << two + QStringList{"hard:out/x01.bmp=in/y10.bmp"}
+                                        << listedTwo << "out"
+                                        << QStringList{"input: another listed input", "new"};
+    QTest::newRow("input/symbolicLinkAtTo") << two + QStringList{"link:out/x01.bmp=in/y10.bmp"}
+                                            << listedTwo << "out"
+                                            << QStringList{"input: another listed input", "new"};
+    // y10 is listed as a link to the file that stands at x1's To.
+    QTest::newRow("input/listedThroughLink")
+        << QStringList{"file:in/x1.bmp", "file:out/x01.bmp", "link:in/y10.bmp=out/x01.bmp"}
+        << listedTwo << "out" << QStringList{"input: another listed input", "new"};
+    QTest::newRow("unchanged/listedThroughLink")
+        << QStringList{"file:out/x01.bmp", "link:in/x1.bmp=out/x01.bmp", "file:in/y10.bmp"}
+        << listedTwo << "out" << QStringList{"unchanged", "new"};
+    QTest::newRow("clash/sameNameOtherFolders")
+        << QStringList{"file:a/x1.bmp", "file:b/x1.bmp", "file:c/x01.bmp"}
+        << QStringList{"a/x1.bmp", "b/x1.bmp", "c/x01.bmp"} << "out"
+        << QStringList{"new", "clash: %/a/x1.bmp has the same To", "clash: %/a/x1.bmp has the same To"};
+    QTest::newRow("protected/readOnly") << two + QStringList{"ro:out/x01.bmp"} << listedTwo << "out"
+                                        << QStringList{"protected: a read-only file", "new"};
+    QTest::newRow("protected/folderAtTo") << two + QStringList{"dir:out/x01.bmp"} << listedTwo << "out"
+                                          << QStringList{"protected: something that is not a file", "new"};
+    QTest::newRow("notAFile/vanished") << QStringList{"file:in/y10.bmp"} << listedTwo << "out"
+                                       << QStringList{"not a file: the file no longer exists", "new"};
+    QTest::newRow("notAFile/dotFile") << QStringList{"file:in/.x1.bmp", "file:in/y10.bmp"}
+                                      << QStringList{"in/.x1.bmp", "in/y10.bmp"} << "out"
+                                      << QStringList{"not a file: it is a hidden file", "new"};
+    QTest::newRow("notAFile/fifo") << QStringList{"fifo:in/x1.bmp", "file:in/y10.bmp"} << listedTwo
+                                   << "out" << QStringList{"not a file: it is not a regular file", "new"};
+    QTest::newRow("notAFile/folder") << QStringList{"dir:in/x1.bmp", "file:in/y10.bmp"} << listedTwo
+                                     << "out" << QStringList{"not a file: it is a folder", "new"};
+}
+
+void TestCheck::statuses()
+{
+    QFETCH(QStringList, tree);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, output);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir dir;
+    for (const QString &entry : tree)
+        build(dir.path(), entry);
+    QStringList inputs;
+    for (const QString &path : listed)
+        inputs << dir.filePath(path);
+    const Plan plan(inputs, dir.filePath(output));
+    QCOMPARE(plan.count(), expected.size());
+    RowChecker checker(plan, inputs);
+
+    for (int row = 0; row < plan.count(); ++row) {
+        const RowCheck check = checker.check(row);
+        const int first = plan.clashesWith(row);
+        QString got = statusName(check.status);
+        if (isRefused(check.status))
+            got += ": " + refusalReason(check, first >= 0 ? plan.from(first) : QString());
+        const QString want = QString(expected[row]).replace('%', dir.path());
+        QVERIFY2(got.startsWith(want), qPrintable(QString("row %1: %2").arg(row).arg(got)));
+        QCOMPARE(isWritten(check.status), want == "new" || want == "replaces");
+    }
+}
+
+void TestCheck::changesAreSeen()
+{
+    // The checker answers from the file system as it stands at each call.
+    QTemporaryDir dir;
+    build(dir.path(), "file:in/x1.bmp");
+    build(dir.path(), "file:in/y10.bmp");
+    const QStringList inputs{dir.filePath("in/x1.bmp"), dir.filePath("in/y10.bmp")};
+    Plan plan(inputs, dir.filePath("out"));
+    QVERIFY(QDir(dir.path()).mkdir("out"));
+    RowChecker checker(plan, inputs);
+    QCOMPARE(checker.check(0).status, RowStatus::New);
+
+    build(dir.path(), "ro:out/x01.bmp");
+    QCOMPARE(checker.check(0).status, RowStatus::Protected);
+    // Zeros change the To the checker looks at.
+    plan.addZero();
+    QCOMPARE(checker.check(1).status, RowStatus::New);
+    build(dir.path(), "file:out/y010.bmp");
+    QCOMPARE(checker.check(1).status, RowStatus::Replaces);
+    QVERIFY(QFile::remove(dir.filePath("in/x1.bmp")));
+    QCOMPARE(checker.check(0).status, RowStatus::NotAFile);
+}
+
+QTEST_GUILESS_MAIN(TestCheck)
+#include "tst_check.moc"
