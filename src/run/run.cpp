@@ -33,6 +33,7 @@ bool isUsableOutputFolder(const QString &folder)
 Runner::Runner(const Plan &plan, const QStringList &inputs)
     : m_plan(plan), m_checker(std::make_unique<RowChecker>(m_plan, inputs))
 {
+    removeAbandonedTemporaries(m_plan.toFolder());
 }
 
 Runner::~Runner() = default;
@@ -60,7 +61,7 @@ RowOutcome Runner::check(int row)
 
 RowOutcome Runner::copy(int row, const RowCheck &check, const YieldFn &yield)
 {
-    const CopyResult copied = copyFileReplacing(m_plan.from(row), m_plan.to(row), yield);
+    const CopyResult copied = m_copier.copy(m_plan.from(row), m_plan.to(row), yield);
     return {copied.ok ? RowResult::Written : RowResult::Failed, check, copied.reason};
 }
 

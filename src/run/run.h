@@ -3,6 +3,7 @@
 #include "check/check.h"
 #include "core/yield.h"
 #include "plan/plan.h"
+#include "run/copy.h"
 
 #include <QString>
 #include <QStringList>
@@ -46,7 +47,8 @@ bool isUsableOutputFolder(const QString &folder);
 
 // Carries out a plan as it stood when the runner was made: each row is
 // checked again just before its copy, since the files may have changed
-// since the preview was made.
+// since the preview was made. Making it clears what killed runs left in
+// the output folder.
 class Runner
 {
 public:
@@ -69,6 +71,7 @@ public:
 private:
     Plan m_plan;
     std::unique_ptr<RowChecker> m_checker;
+    FileCopier m_copier;
 };
 
 struct RunCallbacks

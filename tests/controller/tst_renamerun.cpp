@@ -337,7 +337,7 @@ void TestRenameRun::vanishedSourceNamed()
     f.controller.startRenaming();
 
     QCOMPARE(f.dialogs.texts(Kind::Message),
-             (QStringList{kNotWritten + f.in("a1.txt") + " (cannot read the source: no such file or folder)",
+             (QStringList{kNotWritten + f.in("a1.txt") + " (the source file no longer exists)",
                           kDone}));
     QCOMPARE(entries(f.out()), QStringList{"b2.txt"});
 }
