@@ -9,6 +9,9 @@
 #include <QStyle>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QStringList localPaths(const QMimeData *mime)
@@ -158,16 +161,49 @@ void FileListView::dropEvent(QDropEvent *event)
     m_controller.dropPaths(paths);
 }
 
+namespace {
+
+double luminance(const QColor &color)
+{
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
+        + 0.0722 * channel(color.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The text colour moved towards the background as far as it still reads
+// (4.5:1), so muted rows stay legible in any palette.
+QColor mutedText(const QPalette &palette)
+{
+    const QColor text = palette.color(QPalette::Text);
+    const QColor base = palette.color(QPalette::Base);
+    for (double toward = 0.5; toward > 0.0; toward -= 0.05) {
+        const QColor mixed = QColor::fromRgbF(text.redF() + (base.redF() - text.redF()) * toward,
+                                              text.greenF() + (base.greenF() - text.greenF()) * toward,
+                                              text.blueF() + (base.blueF() - text.blueF()) * toward);
+        if (contrast(mixed, base) >= 4.6)
+            return mixed;
+    }
+    return text;
+}
+
+} // namespace
+
 void PreviewStatusDelegate::initStyleOption(QStyleOptionViewItem *option,
                                             const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     const auto status = RowStatus(index.data(PreviewModel::StatusRole).toInt());
     const bool refused = isRefused(status);
-    if (refused || status == RowStatus::Unchanged) {
-        const QColor muted = option->palette.color(QPalette::Disabled, QPalette::Text);
-        option->palette.setColor(QPalette::Text, muted);
-    }
+    if (refused || status == RowStatus::Unchanged)
+        option->palette.setColor(QPalette::Text, mutedText(option->palette));
     if (index.column() != 0 || !(refused || status == RowStatus::Replaces))
         return;
     const QStyle *style = option->widget ? option->widget->style() : nullptr;
