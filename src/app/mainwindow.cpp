@@ -261,6 +261,8 @@ void MainWindow::startUp()
         setWindowIcon(QIcon(QStringLiteral(":/zerofold.png")));
         m_controller.makeApplicationTitle(productName());
     });
+    // Told once the boxes carry the title; the program starts either way.
+    m_controller.checkSettingsStore();
     const QString handPointer = folder + QStringLiteral("/HAND-M.CUR");
     bool hasPointer = false;
     guard.step(106, [&] { hasPointer = pathExists(handPointer); });

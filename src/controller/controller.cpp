@@ -3,6 +3,7 @@
 #include "controller/dialogs.h"
 #include "controller/locations.h"
 #include "check/check.h"
+#include "core/settings.h"
 
 #include <utility>
 
@@ -80,4 +81,11 @@ void Controller::setUpColumns()
     m_files.setHeaderText(QStringLiteral("File(s)"));
     m_preview.setHeaderText(0, QStringLiteral("From"));
     m_preview.setHeaderText(1, QStringLiteral("To"));
+}
+
+void Controller::checkSettingsStore()
+{
+    const QString problem = m_settings.problem();
+    if (!problem.isEmpty())
+        m_dialogs.message(problem);
 }

@@ -66,6 +66,8 @@ public:
     void checkSampleList();
     void setUpColumns();
     void loadOutputFolder();
+    // One message when the settings store cannot be read or written.
+    void checkSettingsStore();
 
     // Commands.
     void previewRename();

@@ -1,5 +1,8 @@
 #include "core/settings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 
@@ -50,4 +53,36 @@ bool Settings::contains(const QString &key) const
 QString Settings::fileName() const
 {
     return m_store->fileName();
+}
+
+QString Settings::problem() const
+{
+    const QString file = m_store->fileName();
+    const QFileInfo info(file);
+    QStringList wrong;
+    if (info.exists()) {
+        QFile probe(file);
+        if (!probe.open(QIODevice::ReadOnly))
+            wrong << QStringLiteral("cannot be read (%1), so Zerofold starts with its defaults")
+                         .arg(probe.errorString());
+    }
+    if (wrong.isEmpty() && m_store->status() == QSettings::FormatError)
+        wrong << QStringLiteral("is damaged: the parts that cannot be read are left out, and the next "
+                                "setting stored rewrites the file without them");
+    // isWritable() makes the folder when it is missing, as the first write would.
+    if (!m_store->isWritable()) {
+        QString why;
+        if (info.exists()) {
+            QFile probe(file);
+            probe.open(QIODevice::ReadWrite);
+            why = probe.errorString();
+        } else {
+            why = QStringLiteral("no file can be made in %1").arg(QDir::toNativeSeparators(info.absolutePath()));
+        }
+        wrong << QStringLiteral("cannot be written (%1), so nothing you change will be remembered").arg(why);
+    }
+    if (wrong.isEmpty())
+        return {};
+    return QStringLiteral("The settings file %1 %2.")
+        .arg(QDir::toNativeSeparators(file), wrong.join(QStringLiteral("; it ")));
 }

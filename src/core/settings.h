@@ -28,6 +28,11 @@ public:
 
     QString fileName() const;
 
+    // What is wrong with the store, as one message naming its file: it
+    // cannot be read, is damaged, or cannot be written. Empty when it is
+    // fine. The program still starts; this only tells the user.
+    QString problem() const;
+
 private:
     std::unique_ptr<QSettings> m_store;
 };

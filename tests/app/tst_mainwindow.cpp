@@ -36,6 +36,7 @@ private slots:
     void windowAndColumns();
     void outputFolderAtStartUp_data();
     void outputFolderAtStartUp();
+    void damagedSettingsStoreAtStartUp();
     void outputFolderBrowse();
     void previewFollowsTheBox();
     void skin();
@@ -172,6 +173,26 @@ void TestMainWindow::outputFolderAtStartUp()
     box->clear();
     QTest::keyClicks(box, QStringLiteral("/tmp/x"));
     QCOMPARE(Settings(f.settings->fileName()).readSetting(QStringLiteral("Text1")), QStringLiteral("/tmp/x"));
+}
+
+void TestMainWindow::damagedSettingsStoreAtStartUp()
+{
+    Fixture f;
+    const QString file = f.settings->fileName();
+    QVERIFY(writeFile(file, "[Zerofold\nText1=/kept/\n"));
+    f.settings = std::make_unique<Settings>(file);
+
+    f.open();
+
+    // One message naming the file, with the application title; the window
+    // starts with what could be read.
+    QCOMPARE(f.dialogs.shown.size(), 1);
+    QCOMPARE(f.dialogs.shown[0].kind, ScriptedDialogs::Kind::Message);
+    QCOMPARE(f.dialogs.shown[0].title, MainWindow::productName());
+    QVERIFY2(f.dialogs.shown[0].text.startsWith("The settings file " + file + " is damaged"),
+             qPrintable(f.dialogs.shown[0].text));
+    QVERIFY(f.window->isEnabled());
+    QCOMPARE(f.controller->outputFolder(), QStringLiteral("/kept/"));
 }
 
 void TestMainWindow::outputFolderBrowse()
