@@ -8,6 +8,8 @@
 #include "core/settings.h"
 #include "folders/folders.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 const QString kAddFilesTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
@@ -79,8 +81,35 @@ void runStep(Guard *guard, int number, Body &&body)
     }
 }
 
+// Hands rows to the file list in batches, at most one every ~100 ms: each
+// insertion makes the views lay the list out again.
+class BatchedAppend
+{
+public:
+    explicit BatchedAppend(FileListModel &files) : m_files(files) { m_sinceFlush.start(); }
+    ~BatchedAppend() { flush(); }
+
+    void add(const QStringList &paths)
+    {
+        m_pending += paths;
+        if (m_sinceFlush.elapsed() >= 100)
+            flush();
+    }
+    void flush()
+    {
+        m_files.append(m_pending);
+        m_pending.clear();
+        m_sinceFlush.restart();
+    }
+
+private:
+    FileListModel &m_files;
+    QStringList m_pending;
+    QElapsedTimer m_sinceFlush;
+};
+
 // Appends every file of `folder` and its sub-folders that matches `pattern`:
-// the folder's own files first, then breadth first, one insertion per folder.
+// the folder's own files first, then breadth first.
 // Adds to `lost` the names it left out because their bytes are not text.
 void appendFolderTree(FileListModel &files, const ReportFn &report, const YieldFn &yield,
                       const QString &folder, const QString &pattern, Guard *guard,
@@ -91,17 +120,19 @@ void appendFolderTree(FileListModel &files, const ReportFn &report, const YieldF
     QStringList folders;
     runStep(guard, 114, [&] { folders = {folder.endsWith(sep) ? folder : folder + sep}; });
     runStep(guard, 116, [&] { loader.walk(folders, report, yield); });
+    BatchedAppend batches(files);
     for (const QString &v : std::as_const(folders)) {
         // The loader leaves out "~" names and the value 34, and has passed
         // every file through the file test.
         QStringList batch;
         runStep(guard, 122, [&] { batch = loader.filesToLoad(v, pattern); });
-        runStep(guard, 130, [&] { files.append(batch); });
+        runStep(guard, 130, [&] { batches.add(batch); });
         runStep(guard, 132, [&] {
             if (yield)
                 yield();
         });
     }
+    runStep(guard, 130, [&] { batches.flush(); });
     lost += loader.lostNames();
 }
 

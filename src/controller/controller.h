@@ -106,7 +106,8 @@ signals:
 private:
     void setRemoveZeroEnabled(bool enabled);
     void setOutputFolder(const QString &text);
-    void autoAddZero();
+    // Builds the plan; false when a newer refresh took over while it yielded.
+    bool autoAddZero(quint64 generation);
     // Works out every row's status again, in batches that yield; a newer
     // call (from an event handled while yielding) takes over.
     void checkRows(bool newChecker);
@@ -129,6 +130,7 @@ private:
 
     std::unique_ptr<RowChecker> m_checker;
     quint64 m_checkGeneration = 0;
+    quint64 m_previewGeneration = 0;
 
     bool m_mouseIsDown = false;
     bool m_dragMoved = false;

@@ -5,6 +5,7 @@
 #include "controller/dialogs.h"
 #include "controller/locations.h"
 #include "core/failure.h"
+#include "core/paths.h"
 #include "plan/plan.h"
 
 namespace {
@@ -17,6 +18,7 @@ void Controller::previewRename()
 {
     Guard guard(reporter(), Location::PreviewRename);
     if (m_files.count() == 0) {
+        ++m_previewGeneration;
         // The preview follows the list, so an emptied list leaves nothing to
         // run; the pointer and "Remove Zero" stay as they are.
         if (m_preview.count() > 0) {
@@ -28,21 +30,36 @@ void Controller::previewRename()
         }
         return;
     }
+    // A large list yields while its plan is made; a change of the list in
+    // the meantime starts a refresh of its own, which this one leaves to.
+    const quint64 generation = ++m_previewGeneration;
     guard.step(100, [&] { setPointer(PointerKind::Hourglass); });
     guard.step(102, [&] {
         m_checker.reset();
         m_preview.clear();
     });
-    guard.step(104, [&] { autoAddZero(); });
+    bool current = true;
+    guard.step(104, [&] { current = autoAddZero(generation); });
+    if (!current) {
+        setPointer(PointerKind::Default);
+        return;
+    }
     guard.step(106, [&] { setRemoveZeroEnabled(false); });
     guard.step(108, [&] { setPointer(PointerKind::Default); });
     checkRows(true);
 }
 
-void Controller::autoAddZero()
+bool Controller::autoAddZero(quint64 generation)
 {
     Guard guard(reporter(), Location::AutoAddZero);
-    guard.step(100, [&] { m_preview.setPlan(Plan(m_files.items(), m_outputFolder)); });
+    bool current = true;
+    guard.step(100, [&] {
+        Plan plan(m_files.items(), m_outputFolder, nativeSeparator(), m_yield);
+        current = generation == m_previewGeneration;
+        if (current)
+            m_preview.setPlan(std::move(plan));
+    });
+    return current;
 }
 
 void Controller::addZero()

@@ -5,12 +5,28 @@
 #include <algorithm>
 #include <unordered_map>
 
-Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep) : m_sep(sep)
+namespace {
+// Paths between two yields: a few milliseconds of work.
+constexpr int kYieldEvery = 16384;
+} // namespace
+
+Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, const YieldFn &yield)
+    : m_sep(sep)
 {
+    int sinceYield = 0;
+    const auto pace = [&] {
+        if (++sinceYield == kYieldEvery) {
+            sinceYield = 0;
+            if (yield)
+                yield();
+        }
+    };
     setOutputFolder(outputFolder);
     auto data = std::make_shared<Data>();
-    for (const QString &path : paths)
+    for (const QString &path : paths) {
         data->width = std::max(data->width, digitsBeforeExtension(path, sep));
+        pace();
+    }
     if (data->width == 0) {
         m_data = std::move(data);
         return;
@@ -19,6 +35,7 @@ Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep) : m
     std::vector<Row> &rows = data->rows;
     rows.reserve(size_t(paths.size()));
     for (const QString &path : paths) {
+        pace();
         const NameParts parts = splitName(path, sep);
         if (parts.number.isEmpty())
             continue;
@@ -45,6 +62,7 @@ Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep) : m
     firstByHash.reserve(rows.size());
     std::vector<int> collided;
     for (int i = 0; i < int(rows.size()); ++i) {
+        pace();
         const auto [prefix, rest] = key(rows[size_t(i)]);
         const auto [at, inserted] = firstByHash.try_emplace(qHashMulti(0, prefix, rest), i);
         if (inserted)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/paths.h"
+#include "core/yield.h"
 
 #include <QHash>
 #include <QString>
@@ -21,7 +22,9 @@ class Plan
 public:
     Plan() = default;
     // Both passes of the padding over `paths`, with To paths in `outputFolder`.
-    Plan(const QStringList &paths, const QString &outputFolder, QChar sep = nativeSeparator());
+    // `yield` runs every few thousand paths.
+    Plan(const QStringList &paths, const QString &outputFolder, QChar sep = nativeSeparator(),
+         const YieldFn &yield = {});
 
     int count() const { return m_data ? int(m_data->rows.size()) : 0; }
     bool isEmpty() const { return count() == 0; }

@@ -283,8 +283,9 @@ void TestAdding::dropMixedPaths()
                          fx.path("Z") + "/"});
     QCOMPARE(fx.controller.files().items(),
              fx.paths({"~file4.txt", "gone5.txt", "Z/z3.txt", "X/x1.txt", "X/Y/y2.txt", "Z/z3.txt"}));
-    // The two dropped files went in together.
-    QCOMPARE(inserted.count(), 5);
+    // The two dropped files went in together, and each quickly loaded tree
+    // as one batch.
+    QCOMPARE(inserted.count(), 4);
 }
 
 void TestAdding::addAll_data()
@@ -405,8 +406,8 @@ void TestAdding::addAllBusyAndBatched()
     QCOMPARE(fx.pointerAtYield.mid(busy), QList<PointerKind>(fx.pointerAtYield.size() - busy, PointerKind::Default));
     QCOMPARE(fx.controller.pointer(), PointerKind::Default);
     QCOMPARE(pointer.first().first().value<PointerKind>(), PointerKind::Hourglass);
-    // One insertion per folder that has files to add: T, Other, Sub, Deeper.
-    QCOMPARE(inserted.count(), 4);
+    // A tree that loads in well under 100 ms goes in as one batch.
+    QCOMPARE(inserted.count(), 1);
 }
 
 void TestAdding::failuresAreReportedAndTheCommandGoesOn()

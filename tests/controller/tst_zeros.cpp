@@ -1,7 +1,11 @@
 #include "controller/controller.h"
 #include "support/controllerfixture.h"
 
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <utility>
 
 using Kind = ScriptedDialogs::Kind;
 
@@ -42,6 +46,7 @@ private slots:
     void sequences();
     void pointerAroundCommands_data();
     void pointerAroundCommands();
+    void refreshTakenOverWhileYielding();
 };
 
 void TestZeros::sequences_data()
@@ -209,6 +214,37 @@ void TestZeros::pointerAroundCommands()
     connect(&controller, &Controller::pointerChanged, this, [&](PointerKind kind) { seen << kind; });
     run(controller, op);
     QCOMPARE(seen, changes);
+}
+
+void TestZeros::refreshTakenOverWhileYielding()
+{
+    // A list large enough that making its plan yields; a drop handled
+    // while it yields refreshes the preview itself, and the older refresh
+    // must not put its stale rows back.
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    Settings settings(dir.filePath("s.conf"));
+    bool dropped = false;
+    std::function<void()> onYield;
+    Controller controller(dialogs, settings, dir.path(), [&] {
+        if (onYield)
+            onYield();
+    });
+    QStringList paths;
+    for (int i = 0; i < 40000; ++i)
+        paths << QStringLiteral("/in/img%1.jpg").arg(i);
+    controller.files().append(paths);
+    onYield = [&] {
+        if (!std::exchange(dropped, true))
+            controller.dropPaths({QStringLiteral("/in/late123456.jpg")});
+    };
+
+    controller.previewRename();
+
+    QVERIFY(dropped);
+    QCOMPARE(controller.preview().count(), 40001);
+    QCOMPARE(controller.preview().toText(40001), QStringLiteral("/late123456.jpg"));
+    QCOMPARE(controller.pointer(), PointerKind::Default);
 }
 
 QTEST_GUILESS_MAIN(TestZeros)
