@@ -106,6 +106,8 @@ signals:
 private:
     void setRemoveZeroEnabled(bool enabled);
     void setOutputFolder(const QString &text);
+    // "Add Zero" (add) and "Remove Zero".
+    void adjustZeros(bool add);
     // Builds the plan; false when a newer refresh took over while it yielded.
     bool autoAddZero(quint64 generation);
     // Works out every row's status again, in batches that yield; a newer

@@ -64,30 +64,29 @@ bool Controller::autoAddZero(quint64 generation)
 
 void Controller::addZero()
 {
-    Guard guard(reporter(), Location::AddZero);
-    if (m_preview.count() == 0) {
-        guard.step(100, [&] { m_dialogs.message(kNoFilesPreviewed); });
-        return;
-    }
-    guard.step(102, [&] { setPointer(PointerKind::Hourglass); });
-    guard.step(104, [&] { m_preview.addZero(); });
-    guard.step(106, [&] { setRemoveZeroEnabled(true); });
-    guard.step(108, [&] { setPointer(PointerKind::Default); });
-    checkRows(false);
+    adjustZeros(true);
 }
 
 void Controller::removeZero()
 {
-    Guard guard(reporter(), Location::RemoveZero);
+    adjustZeros(false);
+}
+
+void Controller::adjustZeros(bool add)
+{
+    Guard guard(reporter(), add ? Location::AddZero : Location::RemoveZero);
     if (m_preview.count() == 0) {
         guard.step(100, [&] { m_dialogs.message(kNoFilesPreviewed); });
         return;
     }
     guard.step(102, [&] { setPointer(PointerKind::Hourglass); });
-    guard.step(104, [&] { m_preview.removeZero(); });
+    guard.step(104, [&] { add ? m_preview.addZero() : m_preview.removeZero(); });
     guard.step(106, [&] {
-        // Off as soon as one row has no zero left to give.
-        if (!m_preview.plan().everyNumberStartsWithZero())
+        // "Remove Zero" is on after an added zero, and off as soon as one
+        // row has no zero left to give.
+        if (add)
+            setRemoveZeroEnabled(true);
+        else if (!m_preview.plan().everyNumberStartsWithZero())
             setRemoveZeroEnabled(false);
     });
     guard.step(108, [&] { setPointer(PointerKind::Default); });
