@@ -1,12 +1,15 @@
 #include "controller/controller.h"
 #include "app/mainwindow.h"
 #include "app/qtdialogs.h"
+#include "app/screenfit.h"
 #include "core/paths.h"
 #include "core/settings.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -24,9 +27,11 @@ int main(int argc, char *argv[])
     QtDialogs dialogs;
     Settings settings;
     Controller controller(dialogs, settings, dataFolder(QCoreApplication::applicationDirPath()));
-    MainWindow window(controller);
-    dialogs.setOwner(&window);
-    window.startUp();
-    window.show();
+    auto window = std::make_unique<MainWindow>(controller);
+    dialogs.setOwner(window.get());
+    window->startUp();
+    const QRect available = window->screen() ? window->screen()->availableGeometry() : QRect();
+    const std::unique_ptr<QWidget> shown = fitToScreen(std::move(window), available);
+    shown->show();
     return app.exec();
 }

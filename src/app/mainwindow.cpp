@@ -378,7 +378,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::showEvent(QShowEvent *event)
 {
-    if (!m_centred && !event->spontaneous()) {
+    // Inside a scroll area on a small screen the area is what is placed.
+    if (!m_centred && !event->spontaneous() && isWindow()) {
         m_centred = true;
         if (const QScreen *screen = this->screen())
             move(screen->availableGeometry().center() - rect().center());

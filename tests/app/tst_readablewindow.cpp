@@ -2,12 +2,15 @@
 // text in tooltips, columns a user can fit and narrow, contrast in light and
 // dark palettes, accessible names, and the scroll area on small screens.
 #include "app/contrast.h"
+#include "app/screenfit.h"
 #include "support/windowfixture.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QDir>
 #include <QLineEdit>
@@ -27,6 +30,8 @@ private slots:
     void contrast();
     void accessibleNames();
     void keyboard();
+    void smallScreen_data();
+    void smallScreen();
 };
 
 void TestReadableWindow::pathsCutInTheMiddle()
@@ -358,6 +363,67 @@ void TestReadableWindow::keyboard()
                  qPrintable(ring.name() + " on " + plain.pixelColor(3, y).name()));
         QCOMPARE(focused.pixelColor(button->width() / 2, 3), ring);
     }
+}
+
+void TestReadableWindow::smallScreen_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("fits") << QRect(0, 0, 1280, 994) << false;
+    QTest::newRow("fits/exactly") << QRect(100, 30, 536, 621) << false;
+    // 1024 pixels high at a scale factor of 2, less a panel.
+    QTest::newRow("too low") << QRect(0, 0, 960, 490) << true;
+    QTest::newRow("too narrow") << QRect(0, 0, 500, 700) << true;
+    QTest::newRow("too small") << QRect(20, 10, 400, 300) << true;
+}
+
+void TestReadableWindow::smallScreen()
+{
+    QFETCH(QRect, available);
+    QFETCH(bool, scrolls);
+    WindowFixture f;
+    f.open();
+    MainWindow *window = f.window.get();
+    const QSize designed = window->size();
+    const std::unique_ptr<QWidget> shown = fitToScreen(std::move(f.window), available);
+    auto *area = qobject_cast<QScrollArea *>(shown.get());
+    QCOMPARE(area != nullptr, scrolls);
+    if (!scrolls) {
+        QCOMPARE(shown.get(), window);
+        return;
+    }
+    QCOMPARE(area->widget(), window);
+    QCOMPARE(area->windowTitle(), QStringLiteral("Zerofold"));
+    area->show();
+    QVERIFY(QTest::qWaitForWindowExposed(area));
+    QVERIFY(available.contains(QRect(area->pos(), area->size())));
+    // The window keeps its layout.
+    QCOMPARE(window->size(), designed);
+    QCOMPARE(window->findChild<QWidget *>("PushButton2")->geometry(), QRect(MainWindow::pixels(120), MainWindow::pixels(8280),
+                                                         MainWindow::pixels(7800), MainWindow::pixels(405)));
+    // Every control can be scrolled into full view.
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        if (control->objectName().isEmpty() || control->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (control->width() > area->viewport()->width() || control->height() > area->viewport()->height())
+            continue; // wider than the screen: reachable, not wholly visible
+        const QRect inWindow(control->mapTo(window, QPoint()), control->size());
+        area->ensureVisible(inWindow.center().x(), inWindow.center().y(), control->width() / 2 + 1,
+                            control->height() / 2 + 1);
+        const QRect seen(control->mapTo(area->viewport(), QPoint()), control->size());
+        QVERIFY2(area->viewport()->rect().contains(seen), qPrintable(control->objectName()));
+    }
+    // Tabbing to a control out of view scrolls to it.
+    area->verticalScrollBar()->setValue(0);
+    area->horizontalScrollBar()->setValue(0);
+    QApplication::setActiveWindow(area);
+    QVERIFY(QTest::qWaitForWindowActive(area));
+    window->findChild<QWidget *>("PushButton10")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QWidget *box = window->findChild<QWidget *>("Text1");
+    QCOMPARE(QApplication::focusWidget(), box);
+    const QRect seen(box->mapTo(area->viewport(), QPoint()), box->size());
+    QVERIFY(area->viewport()->rect().intersects(seen));
 }
 
 QTEST_MAIN(TestReadableWindow)
