@@ -1,5 +1,5 @@
 # Shared by the scripts: the packages a build needs and the build itself.
-BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
+BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev
                 fonts-liberation2 fonts-dejavu-core)
 # Only the tests need these: the desktop validators, the .deb build
 # (dpkg-shlibdeps and file) and groff for the man pages.
