@@ -43,6 +43,34 @@ ListView::ListView(QWidget *parent) : QTreeView(parent)
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->viewport()->installEventFilter(this);
+    connect(header(), &QHeaderView::sectionResized, this, &ListView::columnResized);
+}
+
+bool ListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == header()->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            m_userResizing = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_userResizing = false;
+    }
+    return QTreeView::eventFilter(watched, event);
+}
+
+// When the user narrows or fits an earlier column, the last one takes the
+// room left in view, so that both show, cut in the middle, without scrolling.
+void ListView::columnResized(int column)
+{
+    const int last = header()->count() - 1;
+    if (!m_userResizing || column >= last)
+        return;
+    int others = 0;
+    for (int i = 0; i < last; ++i)
+        others += header()->sectionSize(i);
+    const int room = viewport()->width() - others;
+    if (room >= header()->minimumSectionSize())
+        header()->resizeSection(last, room);
 }
 
 int ListView::selectedPosition() const

@@ -21,6 +21,14 @@ public:
     // 1-based position of the item under a point of the viewport, 0 for none.
     int hitTest(const QPoint &viewportPos) const;
     void ensureVisible(int position);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void columnResized(int column);
+
+    bool m_userResizing = false;
 };
 
 // The file list: removal by Delete or double-click, the drag move of item

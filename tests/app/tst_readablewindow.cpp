@@ -76,19 +76,32 @@ void TestReadableWindow::columnsFitAndNarrow()
     const int designed = MainWindow::pixels(7000);
     QCOMPARE(preview->columnWidth(0), designed);
 
-    // A double-click on the divider fits From to its texts, so To comes into view.
+    // A double-click on the divider fits From to its texts, and To takes the
+    // rest of the view.
     const QPoint divider(header->sectionViewportPosition(0) + header->sectionSize(0) - 1,
                          header->height() / 2);
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, divider);
     const int fitted = preview->columnWidth(0);
     QVERIFY2(fitted < designed / 2, qPrintable(QString::number(fitted)));
+    const int room = preview->viewport()->width();
+    QCOMPARE(preview->columnWidth(1), room - fitted);
     preview->setColumnWidth(0, designed);
     preview->resizeColumnToContents(0);
     QCOMPARE(preview->columnWidth(0), fitted);
 
-    // Dragging a divider leftwards narrows the column.
-    dragDivider(header, 1, -200);
-    QCOMPARE(preview->columnWidth(1), designed - 200);
+    // Dragging a divider leftwards narrows the column; To again takes the rest.
+    preview->setColumnWidth(0, designed);
+    preview->setColumnWidth(1, designed);
+    dragDivider(header, 0, -200);
+    QCOMPARE(preview->columnWidth(0), designed - 200);
+    QCOMPARE(preview->columnWidth(1), room - (designed - 200));
+    // From wider than the view leaves To as it was.
+    dragDivider(header, 0, 300);
+    QCOMPARE(preview->columnWidth(0), designed + 100);
+    QCOMPARE(preview->columnWidth(1), room - (designed - 200));
+    // Programs setting widths move nothing else.
+    preview->setColumnWidth(0, 100);
+    QCOMPARE(preview->columnWidth(1), room - (designed - 200));
     dragDivider(f.fileList()->header(), 0, -300);
     QCOMPARE(f.fileList()->columnWidth(0), designed - 300);
 }
