@@ -1,78 +1,44 @@
-// "Add All File(s) In Folder" on 100,000 files in 1,000 folders, next to
-// `find DIR -type f` on the same tree, and the longest stretch without a
-// yield to the event loop.
+// "Add All File(s) In Folder" with the extension "bmp" on a tree of .bmp
+// files and others (default 1,000,000 .bmp in 4,096 folders), headless,
+// paired in every run with `find DIR -name '*.bmp'` on the same tree, and
+// the longest stretch without a yield to the event loop.
+//
+//   bench_addall [--files N] [--folders N] [--runs N] [--tree DIR] [--fresh]
 #include "controller/controller.h"
 #include "core/settings.h"
 #include "folders/folders.h"
-#include "controller/dialogs.h"
+#include "support/bmptree.h"
+#include "support/figures.h"
+#include "support/scripteddialogs.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <utility>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-// Answers "*" and the tree's folder; counts anything else shown.
-class BenchDialogs : public Dialogs
-{
-public:
-    explicit BenchDialogs(QString folder) : m_folder(std::move(folder)) {}
-    int unexpected = 0;
-
-    void setApplicationTitle(const QString &) override {}
-    void message(const QString &) override { ++unexpected; }
-    bool question(const QString &) override { ++unexpected; return false; }
-    void errorReport(const QString &text) override
-    {
-        ++unexpected;
-        std::fprintf(stderr, "error report: %s\n", qPrintable(text));
-    }
-    QString inputBox(const QString &, const QString &) override { return QStringLiteral("*"); }
-    QStringList openFiles(const QString &, const QString &) override { return {}; }
-    QString browseForFolder(const QString &, const QString &) override { return m_folder; }
-    void openFolder(const QString &) override {}
-
-private:
-    QString m_folder;
-};
-
-constexpr int kTopFolders = 10;
-constexpr int kSubFolders = 99; // per top folder: 10 + 990 = 1,000 folders
-constexpr int kFilesPerFolder = 100;
-
-void fillFolder(const QString &folder, int &serial)
-{
-    QDir().mkpath(folder);
-    for (int i = 0; i < kFilesPerFolder; ++i) {
-        QFile file(folder + QStringLiteral("/IMG_%1.jpg").arg(++serial));
-        file.open(QIODevice::WriteOnly);
-    }
-}
+const QString kExtension = QStringLiteral("bmp");
 
 struct Run
 {
-    double engineMs = 0;
-    double findMs = 0;
+    double addAllMs = 0;
+    double addAllCpuMs = 0;
+    BmpTree::Found find;
     double longestGapMs = 0;
     qint64 yields = 0;
-    int files = 0;
-    int findLines = 0;
+    qint64 files = 0;
 };
 
-Run runOnce(const QString &root)
+void timeAddAll(const BmpTree &tree, Run &run)
 {
-    Run run;
     QTemporaryDir store;
-    BenchDialogs dialogs(root);
-    Settings settings(store.filePath("s.conf"));
+    ScriptedDialogs dialogs(kExtension, tree.root);
+    Settings settings(store.filePath(QStringLiteral("s.conf")));
 
     QElapsedTimer sinceYield;
     qint64 longest = 0;
@@ -82,26 +48,50 @@ Run runOnce(const QString &root)
         sinceYield.restart();
     };
     Controller controller(dialogs, settings, store.path(), yield);
+    controller.outputFolderEdited(store.path());
 
+    const CpuTime cpu = CpuTime::now();
     QElapsedTimer timer;
     timer.start();
     sinceYield.start();
     controller.addAllFilesInFolder();
-    run.engineMs = timer.nsecsElapsed() / 1e6;
-    run.longestGapMs = longest / 1e6;
+    run.addAllMs = timer.nsecsElapsed() / 1e6;
+    run.addAllCpuMs = CpuTime::now().msSince(cpu);
+    run.longestGapMs = std::max(longest, sinceYield.nsecsElapsed()) / 1e6;
     run.files = controller.files().count();
-    if (controller.preview().count() != run.files || dialogs.unexpected != 0)
-        std::fprintf(stderr, "unexpected: %d preview rows, %d boxes shown\n", controller.preview().count(),
-                     dialogs.unexpected);
+    if (controller.preview().count() != run.files || dialogs.unexpected() != 0)
+        std::fprintf(stderr, "unexpected: %d preview rows, %lld boxes shown\n", controller.preview().count(),
+                     qlonglong(dialogs.unexpected()));
+}
 
-    QProcess find;
+// Where the time goes: the walk alone, the listing of every folder, and the
+// preview alone on the list Add All made.
+void breakdown(const BmpTree &tree)
+{
+    ScriptedDialogs dialogs(kExtension, tree.root);
+    FolderTreeLoader loader;
+    QStringList folders{tree.root + QLatin1Char('/')};
+    QElapsedTimer timer;
+    timer.start();
+    loader.walk(folders, [&dialogs](const QString &text) { dialogs.errorReport(text); }, [] {});
+    const double walkMs = timer.nsecsElapsed() / 1e6;
     timer.restart();
-    find.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f")});
-    find.waitForFinished(-1);
-    const QByteArray out = find.readAllStandardOutput();
-    run.findMs = timer.nsecsElapsed() / 1e6;
-    run.findLines = int(out.count('\n'));
-    return run;
+    qsizetype listed = 0;
+    for (const QString &folder : std::as_const(folders))
+        listed += loader.filesToLoad(folder, QStringLiteral("*.") + kExtension).size();
+    const double listMs = timer.nsecsElapsed() / 1e6;
+
+    QTemporaryDir store;
+    Settings settings(store.filePath(QStringLiteral("s.conf")));
+    Controller controller(dialogs, settings, store.path(), [] {});
+    controller.outputFolderEdited(store.path());
+    controller.addAllFilesInFolder();
+    timer.restart();
+    controller.previewRename();
+    const double previewMs = timer.nsecsElapsed() / 1e6;
+    std::printf("  walk alone %.0f ms (%lld folders), files of every folder %.0f ms (%lld files), "
+                "preview with its status check alone %.0f ms\n",
+                walkMs, qlonglong(folders.size()), listMs, qlonglong(listed), previewMs);
 }
 
 } // namespace
@@ -109,70 +99,66 @@ Run runOnce(const QString &root)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // An existing tree may be named instead, to profile without building one.
-    QTemporaryDir tree;
-    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tree.path() + QStringLiteral("/tree");
-    QElapsedTimer timer;
-    timer.start();
-    if (argc <= 1) {
-        int serial = 0;
-        for (int t = 0; t < kTopFolders; ++t) {
-            const QString top = root + QStringLiteral("/top%1").arg(t);
-            fillFolder(top, serial);
-            for (int s = 0; s < kSubFolders; ++s)
-                fillFolder(top + QStringLiteral("/sub%1").arg(s), serial);
-        }
-        std::printf("tree: %d files in %d folders under %s (built in %.0f ms)\n", serial,
-                    kTopFolders * (kSubFolders + 1), qPrintable(root), timer.nsecsElapsed() / 1e6);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Add All with a .bmp filter, against find."));
+    parser.addHelpOption();
+    BmpTree::addOptions(parser);
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Paired runs (default 5)."), QStringLiteral("n"),
+                      QStringLiteral("5")});
+    parser.process(app);
+    const BmpTree tree = BmpTree::fromOptions(parser);
+    const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
+    if (!tree.ensure()) {
+        std::fprintf(stderr, "could not build the tree under %s\n", qPrintable(tree.root));
+        return 1;
     }
 
-    runOnce(root); // warm the caches for both
-    std::vector<Run> runs;
-    for (int i = 0; i < 5; ++i)
-        runs.push_back(runOnce(root));
-    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.engineMs < b.engineMs; });
-    const Run &median = runs[runs.size() / 2];
-    std::vector<double> finds;
-    double longest = 0;
-    for (const Run &r : runs) {
-        finds.push_back(r.findMs);
-        longest = std::max(longest, r.longestGapMs);
-    }
-    std::sort(finds.begin(), finds.end());
-
-    // Where the time goes: the walk alone, then the listing of every folder.
+    // Warm the caches for both.
     {
-        BenchDialogs dialogs(root);
-        FolderTreeLoader loader;
-        QStringList folders{root + QLatin1Char('/')};
-        timer.restart();
-        loader.walk(folders, [&dialogs](const QString &text) { dialogs.errorReport(text); }, [] {});
-        const double walkMs = timer.nsecsElapsed() / 1e6;
-        timer.restart();
-        qsizetype listed = 0;
-        for (const QString &folder : folders)
-            listed += loader.filesToLoad(folder, QStringLiteral("*.*")).size();
-        const double listMs = timer.nsecsElapsed() / 1e6;
-        BenchDialogs answers(root);
-        QTemporaryDir store;
-        Settings settings(store.filePath("s.conf"));
-        Controller controller(answers, settings, store.path(), [] {});
-        controller.addAllFilesInFolder();
-        timer.restart();
-        controller.previewRename();
-        const double previewMs = timer.nsecsElapsed() / 1e6;
-        std::printf("walk alone: %.1f ms for %lld folders; files of every folder: %.1f ms for %lld files; "
-                    "preview alone: %.1f ms\n",
-                    walkMs, qlonglong(folders.size()), listMs, qlonglong(listed), previewMs);
+        Run warm;
+        tree.timeFind();
+        timeAddAll(tree, warm);
     }
-    const double findMs = finds[finds.size() / 2];
+    std::vector<double> ratios, cpuRatios, ours, finds;
+    double longest = 0;
+    qint64 yields = 0;
+    for (int i = 0; i < runs; ++i) {
+        Run run;
+        // Take turns at going first, so neither lives off the other's cache.
+        if (i % 2)
+            run.find = tree.timeFind();
+        timeAddAll(tree, run);
+        if (i % 2 == 0)
+            run.find = tree.timeFind();
+        std::printf("  run %d: add all %6.0f ms (cpu %6.0f), find %5.0f ms (cpu %5.0f), ratio %.2f (cpu %.2f), "
+                    "longest stretch without a yield %.1f ms\n",
+                    i + 1, run.addAllMs, run.addAllCpuMs, run.find.ms, run.find.cpuMs, run.addAllMs / run.find.ms,
+                    run.addAllCpuMs / run.find.cpuMs, run.longestGapMs);
+        if (run.files != run.find.paths)
+            std::printf("  warning: add all took %lld files, find printed %lld\n", qlonglong(run.files),
+                        qlonglong(run.find.paths));
+        ratios.push_back(run.addAllMs / run.find.ms);
+        cpuRatios.push_back(run.addAllCpuMs / run.find.cpuMs);
+        ours.push_back(run.addAllMs);
+        finds.push_back(run.find.ms);
+        longest = std::max(longest, run.longestGapMs);
+        yields = run.yields;
+    }
+    breakdown(tree);
 
-    std::printf("add all (walk, listing, file tests, list, preview): %.1f ms for %d files (median of %zu)\n",
-                median.engineMs, median.files, runs.size());
-    std::printf("find DIR -type f:                                   %.1f ms for %d files (median of %zu)\n",
-                findMs, median.findLines, runs.size());
-    std::printf("ratio add all / find: %.2f (target: at most 2)\n", median.engineMs / findMs);
-    std::printf("longest gap between two yields: %.2f ms over %lld yields (target: under 100 ms)\n",
-                longest, qlonglong(median.yields));
+    const Spread ratio = spreadOf(ratios);
+    const Spread add = spreadOf(ours);
+    const Spread find = spreadOf(finds);
+    const Spread cpuRatio = spreadOf(cpuRatios);
+    std::printf("add all \"%s\" (walk, listing, file tests, list, preview, status check): "
+                "%.0f ms (%.0f-%.0f) for %lld files\n",
+                qPrintable(kExtension), add.median, add.min, add.max, tree.bmpFiles);
+    std::printf("find DIR -name '*.bmp' | read:  %.0f ms (%.0f-%.0f)\n", find.median, find.min, find.max);
+    std::printf("ratio add all / find over %d runs: median %.2fx, min %.2fx, max %.2fx (goal: within 1.5x)\n",
+                runs, ratio.median, ratio.min, ratio.max);
+    std::printf("  the same in CPU time (ours; find's and our reading of it): median %.2fx, min %.2fx, max %.2fx\n",
+                cpuRatio.median, cpuRatio.min, cpuRatio.max);
+    std::printf("longest stretch without a yield: %.1f ms over %lld yields (goal: under 100 ms)\n", longest,
+                qlonglong(yields));
     return 0;
 }

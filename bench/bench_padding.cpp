@@ -1,11 +1,12 @@
 // Prints the cost of padding a million file paths, of "Add Zero" over a
 // million preview rows, and the memory both models take per row.
-#include "controller/dialogs.h"
 #include "controller/controller.h"
 #include "core/settings.h"
 #include "controller/filelistmodel.h"
 #include "controller/previewmodel.h"
 #include "plan/plan.h"
+#include "support/figures.h"
+#include "support/scripteddialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,20 +23,6 @@ namespace {
 constexpr int kRows = 1'000'000;
 constexpr int kRuns = 3;
 
-class NullDialogs : public Dialogs
-{
-public:
-    int shown = 0;
-    void setApplicationTitle(const QString &) override {}
-    void message(const QString &) override { ++shown; }
-    bool question(const QString &) override { ++shown; return false; }
-    void errorReport(const QString &) override { ++shown; }
-    QString inputBox(const QString &, const QString &) override { return QString(); }
-    QStringList openFiles(const QString &, const QString &) override { return {}; }
-    QString browseForFolder(const QString &, const QString &) override { return QString(); }
-    void openFolder(const QString &) override {}
-};
-
 // Camera-style names whose numbers run from 1 to 7 digits.
 QStringList makePaths(int count)
 {
@@ -49,20 +36,6 @@ QStringList makePaths(int count)
         paths << folder + QString::number(number) + QStringLiteral(".jpg");
     }
     return paths;
-}
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-long long statusBytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
 }
 
 // The heap block behind one text: header, characters and terminator.
@@ -122,7 +95,7 @@ void measureMemory()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    NullDialogs dialogs;
+    ScriptedDialogs dialogs;
 
     // First, while the process's peak is still the baseline.
     measureMemory();
@@ -157,7 +130,7 @@ int main(int argc, char **argv)
     std::printf("Remove Zero (%d rows): %.0f ns/row\n", controller.preview().count(), remove);
     std::printf("sample To path: %s\n", qPrintable(controller.preview().toText(kRows)));
 
-    if (dialogs.shown != 0)
-        std::printf("warning: %d boxes were shown\n", dialogs.shown);
+    if (dialogs.unexpected() != 0)
+        std::printf("warning: %lld boxes were shown\n", qlonglong(dialogs.unexpected()));
     return 0;
 }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+
+#include <algorithm>
+#include <sys/resource.h>
+#include <vector>
+
+// Median, min and max of a few runs.
+struct Spread
+{
+    double median = 0;
+    double min = 0;
+    double max = 0;
+};
+
+inline Spread spreadOf(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 if missing.
+inline long long statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+inline double mebibytes(long long bytes)
+{
+    return double(bytes) / (1024.0 * 1024.0);
+}
+
+// CPU seconds (user + system) used so far by this process and by the
+// children it has waited for: on a busy machine a fairer pairing than the
+// wall clock.
+struct CpuTime
+{
+    double self = 0;
+    double children = 0;
+
+    static CpuTime now()
+    {
+        auto seconds = [](const rusage &u) {
+            return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec)
+                + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+        };
+        rusage self{}, children{};
+        ::getrusage(RUSAGE_SELF, &self);
+        ::getrusage(RUSAGE_CHILDREN, &children);
+        return {seconds(self), seconds(children)};
+    }
+    // Milliseconds of both since `before`.
+    double msSince(const CpuTime &before) const
+    {
+        return (self - before.self + children - before.children) * 1e3;
+    }
+};
