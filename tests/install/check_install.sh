@@ -32,5 +32,10 @@ for page in "$prefix"/share/man/man1/*.1.gz; do
   [ -z "$out" ] || { echo "$out" >&2; fail "groff warns about $page"; }
 done
 
+# The installed programs start from where they landed.
+version="$("$prefix/bin/zerofold-cli" --version)" || fail "installed zerofold-cli does not start"
+[ "$version" = "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/zerofold" --version | sed 's/^Zerofold/zerofold-cli/')" ] \
+  || fail "the two programs give different versions: $version"
+
 [ "$failed" -eq 0 ] && echo "install layout: all checks passed"
 exit "$failed"
