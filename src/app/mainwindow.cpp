@@ -9,6 +9,7 @@
 #include "core/paths.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QShowEvent>
 
 namespace {
@@ -231,6 +233,14 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     });
     connect(&m_controller, &Controller::outputFolderChanged, m_outputFolder, &QLineEdit::setText);
     connect(&m_controller, &Controller::removeZeroEnabledChanged, m_removeZero, &QPushButton::setEnabled);
+    // Escape stops a run after its current file; a close asked for during
+    // the run happens once it has ended.
+    auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(stop, &QShortcut::activated, &m_controller, &Controller::cancelRun);
+    connect(&m_controller, &Controller::renamingChanged, this, [this](bool running) {
+        if (!running && m_closeAfterRun)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
     connect(&m_controller, &Controller::renamingChanged, m_startRenaming,
             [this](bool running) { m_startRenaming->setEnabled(!running); });
     connect(&m_controller, &Controller::pointerChanged, this, &MainWindow::showPointer);
@@ -374,6 +384,26 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             m_controller.pointerOverBackground();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_closeAfterRun && m_controller.isRenaming()) {
+        event->ignore();
+        return;
+    }
+    switch (m_controller.closeRequested()) {
+    case Controller::Close::Now:
+        event->accept();
+        break;
+    case Controller::Close::AfterRun:
+        m_closeAfterRun = true;
+        event->ignore();
+        break;
+    case Controller::Close::No:
+        event->ignore();
+        break;
+    }
 }
 
 void MainWindow::showEvent(QShowEvent *event)

@@ -35,6 +35,7 @@ protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     QPushButton *makeButton(const char *name, const QString &caption, int left, int top,
@@ -58,4 +59,5 @@ private:
     bool m_skinApplied = false;
     bool m_skinFace = false;
     bool m_centred = false;
+    bool m_closeAfterRun = false;
 };

@@ -9,6 +9,7 @@
 #include <QPersistentModelIndex>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class Dialogs;
@@ -56,6 +57,14 @@ public:
     QString progressText() const { return m_progressText; }
     void setProgress(double value, const QString &text);
     bool isRenaming() const { return m_renaming; }
+    // Escape during a run: stop after the file being copied, which is
+    // written whole; the rows after it are named as cancelled.
+    void cancelRun();
+    // Closing the window. During a run it asks first; on Yes the run stops
+    // as for cancelRun(), and the window closes once the run has ended
+    // (renamingChanged(false)).
+    enum class Close { Now, AfterRun, No };
+    Close closeRequested();
 
     QString outputFolder() const { return m_outputFolder; }
     // The box's change handler: every change is remembered at once.
@@ -129,6 +138,7 @@ private:
     double m_progressValue = 0.0;
     QString m_progressText = QStringLiteral("Progress Bar");
     bool m_renaming = false;
+    std::atomic_bool m_cancelRun = false;
 
     std::unique_ptr<RowChecker> m_checker;
     quint64 m_checkGeneration = 0;

@@ -28,6 +28,7 @@ void Controller::startRenaming()
     if (m_renaming)
         return;
     m_renaming = true;
+    m_cancelRun = false;
     emit renamingChanged(true);
     const auto finished = qScopeGuard([this] {
         m_renaming = false;
@@ -52,6 +53,9 @@ void Controller::startRenaming()
         outcomes.assign(size_t(n), Runner::cancelled());
         for (int i = 1; i <= n; ++i) {
             guard.step(104, [&] { m_yield(); });
+            // Stopped between files only: the rows left stay cancelled.
+            if (m_cancelRun)
+                break;
             guard.step(106, [&] { setProgress(double(i) / double(n) * 100.0, m_progressText); });
             RowOutcome &outcome = outcomes[size_t(i - 1)];
             guard.step(108, [&] { outcome = runner->check(i - 1); });
@@ -77,4 +81,21 @@ void Controller::startRenaming()
             m_dialogs.message(notWritten);
     });
     guard.step(124, [&] { m_dialogs.message(QStringLiteral("Done.")); });
+}
+
+void Controller::cancelRun()
+{
+    if (m_renaming)
+        m_cancelRun = true;
+}
+
+Controller::Close Controller::closeRequested()
+{
+    if (!m_renaming)
+        return Close::Now;
+    if (!m_dialogs.question(QStringLiteral(
+            "Files are being renamed. Stop after the current file and close?")))
+        return Close::No;
+    cancelRun();
+    return Close::AfterRun;
 }

@@ -1,0 +1,125 @@
+// The window's ways to stop a run: Escape, and closing it (which asks).
+#include "app/mainwindow.h"
+#include "controller/controller.h"
+#include "core/settings.h"
+#include "support/files.h"
+#include "support/scripteddialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+// A window whose controller yields into `onYield` with the yield's number.
+struct Fixture
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    Settings settings{dir.filePath("s.conf")};
+    int yields = 0;
+    std::function<void(int)> onYield;
+    Controller controller{dialogs, settings, dir.path(), [this] {
+                              if (onYield)
+                                  onYield(++yields);
+                          }};
+    MainWindow window{controller};
+
+    Fixture()
+    {
+        QDir(dir.path()).mkpath("in");
+        QDir(dir.path()).mkpath("out");
+        settings.writeSetting("Text1", dir.filePath("out"));
+        window.startUp();
+        for (const char *name : {"a1.txt", "a2.txt", "a3.txt"}) {
+            writeFile(dir.filePath(QString("in/") + name));
+            controller.files().append(dir.filePath(QString("in/") + name));
+        }
+        controller.previewRename();
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    int written() const { return int(QDir(dir.filePath("out")).entryList(QDir::Files).size()); }
+    void start() { QTest::mouseClick(window.findChild<QPushButton *>("PushButton2"), Qt::LeftButton); }
+};
+
+} // namespace
+
+class TestCancelWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void escapeStopsTheRun();
+    void closeDuringRun_data();
+    void closeDuringRun();
+    void closeWhenIdle();
+};
+
+void TestCancelWindow::escapeStopsTheRun()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.onYield = [&](int n) {
+        if (n == 2)
+            QTest::keyClick(&f.window, Qt::Key_Escape);
+    };
+
+    f.start();
+
+    QCOMPARE(f.written(), 1);
+    QCOMPARE(f.dialogs.texts(Kind::Message).size(), 2);
+    QVERIFY(f.dialogs.texts(Kind::Message).first().endsWith("a3.txt (cancelled)"));
+    QVERIFY(f.window.isVisible());
+}
+
+void TestCancelWindow::closeDuringRun_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("yes/stops, then closes") << true << 1 << true;
+    QTest::newRow("no/runs on, stays open") << false << 3 << false;
+}
+
+void TestCancelWindow::closeDuringRun()
+{
+    QFETCH(bool, answer);
+    QFETCH(int, written);
+    QFETCH(bool, closed);
+    Fixture f;
+    f.dialogs.answers.push_back(answer);
+    QList<bool> visibleAfterClose;
+    f.onYield = [&](int n) {
+        if (n == 2) {
+            f.window.close();
+            visibleAfterClose << f.window.isVisible();
+        }
+    };
+
+    f.start();
+
+    // The window stays while the run finishes its file and tells its end.
+    QCOMPARE(visibleAfterClose, QList<bool>{true});
+    QCOMPARE(f.dialogs.texts(Kind::Question).size(), 1);
+    QCOMPARE(f.written(), written);
+    QCOMPARE(f.dialogs.texts(Kind::Message).last(), QString("Done."));
+    QTRY_COMPARE(!f.window.isVisible(), closed);
+    QTest::qWait(0);
+    QCOMPARE(!f.window.isVisible(), closed);
+}
+
+void TestCancelWindow::closeWhenIdle()
+{
+    Fixture f;
+    QVERIFY(f.window.close());
+    QCOMPARE(f.dialogs.shown.size(), 0);
+}
+
+QTEST_MAIN(TestCancelWindow)
+#include "tst_cancelwindow.moc"

@@ -1,0 +1,192 @@
+// Stopping a run: Escape or closing the window stops it after the file
+// being copied, which is written whole; the rows after it are named.
+#include "controller/controller.h"
+#include "core/settings.h"
+#include "support/files.h"
+#include "support/scripteddialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using Kind = ScriptedDialogs::Kind;
+
+namespace {
+
+const QString kCloseQuestion =
+    QStringLiteral("Files are being renamed. Stop after the current file and close?");
+
+// Larger than two of the copy's chunks, so it yields in the middle.
+const QByteArray kBig = QByteArray(20 << 20, 'b');
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    Settings settings{dir.filePath("s.conf")};
+    int yields = 0;
+    std::function<void(int)> onYield; // gets the yield's number, from 1
+    Controller controller{dialogs, settings, dir.path(), [this] {
+                              if (onYield)
+                                  onYield(++yields);
+                          }};
+
+    Fixture()
+    {
+        QDir(dir.path()).mkpath("in");
+        QDir(dir.path()).mkpath("out");
+        controller.outputFolderEdited(dir.filePath("out"));
+    }
+    QString in(const QString &name) const { return dir.filePath("in/" + name); }
+    QString out(const QString &name) const { return dir.filePath("out/" + name); }
+    QStringList written() const
+    {
+        return QDir(dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                   QDir::Name);
+    }
+    // Files a1, big2 (or a2), a3, a4 listed and previewed.
+    void list(bool big)
+    {
+        for (const QString &name : {"a1", big ? "big2" : "a2", "a3", "a4"}) {
+            QVERIFY(writeFile(in(name + ".txt"), name == "big2" ? kBig : name.toUtf8()));
+            controller.files().append(in(name + ".txt"));
+        }
+        controller.previewRename();
+    }
+    QString cancelledText(const QStringList &names) const
+    {
+        QStringList rows;
+        for (const QString &name : names)
+            rows << in(name) + " (cancelled)";
+        return "These files were not written:\r" + rows.join('\r');
+    }
+};
+
+} // namespace
+
+class TestCancel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void escape_data();
+    void escape();
+    void escapeOutsideARun();
+    void close_data();
+    void close();
+};
+
+void TestCancel::escape_data()
+{
+    QTest::addColumn<bool>("big");
+    QTest::addColumn<int>("atYield"); // one yield before each row, and two inside big2's copy
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QStringList>("cancelled");
+
+    QTest::newRow("between files/before the first") << false << 1 << QStringList{}
+                                                    << QStringList{"a1.txt", "a2.txt", "a3.txt", "a4.txt"};
+    QTest::newRow("between files/after two") << false << 3 << QStringList{"a1.txt", "a2.txt"}
+                                             << QStringList{"a3.txt", "a4.txt"};
+    QTest::newRow("between files/before the last") << false << 4 << QStringList{"a1.txt", "a2.txt", "a3.txt"}
+                                                    << QStringList{"a4.txt"};
+    // The file being copied is finished, never left half written.
+    QTest::newRow("during a copy/first chunk") << true << 3 << QStringList{"a1.txt", "big2.txt"}
+                                               << QStringList{"a3.txt", "a4.txt"};
+    QTest::newRow("during a copy/second chunk") << true << 4 << QStringList{"a1.txt", "big2.txt"}
+                                                << QStringList{"a3.txt", "a4.txt"};
+}
+
+void TestCancel::escape()
+{
+    QFETCH(bool, big);
+    QFETCH(int, atYield);
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, cancelled);
+    Fixture f;
+    f.list(big);
+    QList<int> renamingAtCancel;
+    bool bigThereAtCancel = false;
+    f.onYield = [&](int n) {
+        if (n == atYield) {
+            renamingAtCancel << f.controller.isRenaming();
+            bigThereAtCancel = QFileInfo::exists(f.out("big2.txt"));
+            f.controller.cancelRun();
+        }
+    };
+
+    f.controller.startRenaming();
+
+    QCOMPARE(renamingAtCancel, QList<int>{true});
+    QVERIFY(!bigThereAtCancel); // for big2: the cancel came in the middle of its copy
+    QCOMPARE(f.written(), written); // no temporary either
+    if (big)
+        QVERIFY(readFile(f.out("big2.txt")) == kBig);
+    QCOMPARE(f.dialogs.texts(Kind::Message), (QStringList{f.cancelledText(cancelled), "Done."}));
+    QCOMPARE(f.dialogs.texts(Kind::ErrorReport), QStringList());
+    QVERIFY(!f.controller.isRenaming());
+    QCOMPARE(f.controller.progressText(), QString("Progress Bar"));
+
+    // The next run starts afresh and writes everything.
+    f.dialogs.shown.clear();
+    f.onYield = {};
+    f.controller.startRenaming();
+    QCOMPARE(f.written().size(), 4);
+    QCOMPARE(f.dialogs.texts(Kind::Message), QStringList{"Done."});
+}
+
+void TestCancel::escapeOutsideARun()
+{
+    Fixture f;
+    f.list(false);
+    f.controller.cancelRun(); // nothing running: nothing to remember
+
+    f.controller.startRenaming();
+
+    QCOMPARE(f.written(), (QStringList{"a1.txt", "a2.txt", "a3.txt", "a4.txt"}));
+    QCOMPARE(f.dialogs.texts(Kind::Message), QStringList{"Done."});
+}
+
+void TestCancel::close_data()
+{
+    QTest::addColumn<bool>("duringRun");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("expected"); // Controller::Close
+    QTest::addColumn<int>("writtenCount");
+
+    QTest::newRow("idle/closes without asking") << false << false << int(Controller::Close::Now) << 0;
+    QTest::newRow("running/yes stops after the current file")
+        << true << true << int(Controller::Close::AfterRun) << 1;
+    QTest::newRow("running/no goes on") << true << false << int(Controller::Close::No) << 4;
+}
+
+void TestCancel::close()
+{
+    QFETCH(bool, duringRun);
+    QFETCH(bool, answer);
+    QFETCH(int, expected);
+    QFETCH(int, writtenCount);
+    Fixture f;
+    f.list(false);
+    f.dialogs.answers.push_back(answer);
+    QList<int> answers;
+    if (duringRun) {
+        f.onYield = [&](int n) {
+            if (n == 2)
+                answers << int(f.controller.closeRequested());
+        };
+        f.controller.startRenaming();
+    } else {
+        answers << int(f.controller.closeRequested());
+    }
+
+    QCOMPARE(answers, QList<int>{expected});
+    QCOMPARE(f.dialogs.texts(Kind::Question), duringRun ? QStringList{kCloseQuestion} : QStringList{});
+    QCOMPARE(f.written().size(), writtenCount);
+    if (duringRun && answer)
+        QCOMPARE(f.dialogs.texts(Kind::Message).first(), f.cancelledText({"a2.txt", "a3.txt", "a4.txt"}));
+}
+
+QTEST_GUILESS_MAIN(TestCancel)
+#include "tst_cancel.moc"
