@@ -239,7 +239,7 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     connect(stop, &QShortcut::activated, &m_controller, &Controller::cancelRun);
     connect(&m_controller, &Controller::renamingChanged, this, [this](bool running) {
         if (!running && m_closeAfterRun)
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
     });
     connect(&m_controller, &Controller::renamingChanged, m_startRenaming,
             [this](bool running) { m_startRenaming->setEnabled(!running); });
@@ -377,6 +377,11 @@ bool MainWindow::overBareSurface(QObject *watched, QEvent *event) const
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // On a small screen the window sits in a scroll area, which gets the close.
+    if (event->type() == QEvent::Close && watched != this && watched == window()) {
+        closeEvent(static_cast<QCloseEvent *>(event));
+        return !event->isAccepted();
+    }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         if (m_buttons.contains(watched))
             m_controller.pointerOverButton();
@@ -408,6 +413,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::showEvent(QShowEvent *event)
 {
+    if (window() != this && !m_watchingFrame) {
+        m_watchingFrame = true;
+        window()->installEventFilter(this);
+    }
     // Inside a scroll area on a small screen the area is what is placed.
     if (!m_centred && !event->spontaneous() && isWindow()) {
         m_centred = true;

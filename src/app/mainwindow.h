@@ -60,4 +60,5 @@ private:
     bool m_skinFace = false;
     bool m_centred = false;
     bool m_closeAfterRun = false;
+    bool m_watchingFrame = false;
 };

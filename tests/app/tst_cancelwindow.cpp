@@ -1,5 +1,6 @@
 // The window's ways to stop a run: Escape, and closing it (which asks).
 #include "app/mainwindow.h"
+#include "app/screenfit.h"
 #include "controller/controller.h"
 #include "core/settings.h"
 #include "support/files.h"
@@ -12,12 +13,14 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 using Kind = ScriptedDialogs::Kind;
 
 namespace {
 
-// A window whose controller yields into `onYield` with the yield's number.
+// A window whose controller yields into `onYield` with the yield's number;
+// on a small screen it sits in a scroll area.
 struct Fixture
 {
     QTemporaryDir dir;
@@ -29,24 +32,28 @@ struct Fixture
                               if (onYield)
                                   onYield(++yields);
                           }};
-    MainWindow window{controller};
+    MainWindow *window = nullptr;
+    std::unique_ptr<QWidget> top;
 
-    Fixture()
+    explicit Fixture(bool smallScreen = false)
     {
         QDir(dir.path()).mkpath("in");
         QDir(dir.path()).mkpath("out");
         settings.writeSetting("Text1", dir.filePath("out"));
-        window.startUp();
+        auto made = std::make_unique<MainWindow>(controller);
+        window = made.get();
+        window->startUp();
+        top = fitToScreen(std::move(made), smallScreen ? QRect(0, 0, 300, 300) : QRect());
         for (const char *name : {"a1.txt", "a2.txt", "a3.txt"}) {
             writeFile(dir.filePath(QString("in/") + name));
             controller.files().append(dir.filePath(QString("in/") + name));
         }
         controller.previewRename();
-        window.show();
-        QApplication::setActiveWindow(&window);
+        top->show();
+        QApplication::setActiveWindow(top.get());
     }
     int written() const { return int(QDir(dir.filePath("out")).entryList(QDir::Files).size()); }
-    void start() { QTest::mouseClick(window.findChild<QPushButton *>("PushButton2"), Qt::LeftButton); }
+    void start() { QTest::mouseClick(window->findChild<QPushButton *>("PushButton2"), Qt::LeftButton); }
 };
 
 } // namespace
@@ -64,10 +71,10 @@ private slots:
 void TestCancelWindow::escapeStopsTheRun()
 {
     Fixture f;
-    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QVERIFY(QTest::qWaitForWindowActive(f.top.get()));
     f.onYield = [&](int n) {
         if (n == 2)
-            QTest::keyClick(&f.window, Qt::Key_Escape);
+            QTest::keyClick(f.window, Qt::Key_Escape);
     };
 
     f.start();
@@ -75,30 +82,36 @@ void TestCancelWindow::escapeStopsTheRun()
     QCOMPARE(f.written(), 1);
     QCOMPARE(f.dialogs.texts(Kind::Message).size(), 2);
     QVERIFY(f.dialogs.texts(Kind::Message).first().endsWith("a3.txt (cancelled)"));
-    QVERIFY(f.window.isVisible());
+    QVERIFY(f.window->isVisible());
 }
 
 void TestCancelWindow::closeDuringRun_data()
 {
+    QTest::addColumn<bool>("smallScreen");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<int>("written");
     QTest::addColumn<bool>("closed");
-    QTest::newRow("yes/stops, then closes") << true << 1 << true;
-    QTest::newRow("no/runs on, stays open") << false << 3 << false;
+    for (const bool small : {false, true}) {
+        const QString screen = small ? "in a scroll area/" : "";
+        QTest::newRow(qPrintable(screen + "yes/stops, then closes")) << small << true << 1 << true;
+        QTest::newRow(qPrintable(screen + "no/runs on, stays open")) << small << false << 3 << false;
+    }
 }
 
 void TestCancelWindow::closeDuringRun()
 {
+    QFETCH(bool, smallScreen);
     QFETCH(bool, answer);
     QFETCH(int, written);
     QFETCH(bool, closed);
-    Fixture f;
+    Fixture f(smallScreen);
+    QCOMPARE(f.top.get() != f.window, smallScreen);
     f.dialogs.answers.push_back(answer);
     QList<bool> visibleAfterClose;
     f.onYield = [&](int n) {
         if (n == 2) {
-            f.window.close();
-            visibleAfterClose << f.window.isVisible();
+            f.top->close();
+            visibleAfterClose << f.top->isVisible();
         }
     };
 
@@ -109,16 +122,18 @@ void TestCancelWindow::closeDuringRun()
     QCOMPARE(f.dialogs.texts(Kind::Question).size(), 1);
     QCOMPARE(f.written(), written);
     QCOMPARE(f.dialogs.texts(Kind::Message).last(), QString("Done."));
-    QTRY_COMPARE(!f.window.isVisible(), closed);
+    QTRY_COMPARE(!f.top->isVisible(), closed);
     QTest::qWait(0);
-    QCOMPARE(!f.window.isVisible(), closed);
+    QCOMPARE(!f.top->isVisible(), closed);
 }
 
 void TestCancelWindow::closeWhenIdle()
 {
-    Fixture f;
-    QVERIFY(f.window.close());
-    QCOMPARE(f.dialogs.shown.size(), 0);
+    for (const bool small : {false, true}) {
+        Fixture f(small);
+        QVERIFY(f.top->close());
+        QCOMPARE(f.dialogs.shown.size(), 0);
+    }
 }
 
 QTEST_MAIN(TestCancelWindow)
