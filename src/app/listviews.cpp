@@ -27,12 +27,21 @@ QStringList localPaths(const QMimeData *mime)
 
 } // namespace
 
-ListView::ListView(QWidget *parent) : QTreeView(parent)
+ListView::ListView(QWidget *parent) : QTableView(parent)
 {
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
-    setItemsExpandable(false);
-    setAllColumnsShowFocus(true);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    // Tab leaves the list for the next control, as in any list.
+    setTabKeyNavigation(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Every row one line high: nothing is measured row by row.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+    header()->setHighlightSections(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -55,7 +64,7 @@ bool ListView::eventFilter(QObject *watched, QEvent *event)
         else if (event->type() == QEvent::MouseButtonRelease)
             m_userResizing = false;
     }
-    return QTreeView::eventFilter(watched, event);
+    return QTableView::eventFilter(watched, event);
 }
 
 // When the user narrows or fits an earlier column, the last one takes the
@@ -242,4 +251,12 @@ void PreviewStatusDelegate::initStyleOption(QStyleOptionViewItem *option,
                                                : QStyle::SP_MessageBoxInformation);
     const int side = option->fontMetrics.height() - 2;
     option->decorationSize = QSize(side, side);
+}
+
+void ListView::changeEvent(QEvent *event)
+{
+    // Rows follow the font, which the window sets after construction.
+    if (event->type() == QEvent::FontChange)
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
+    QTableView::changeEvent(event);
 }

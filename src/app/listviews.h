@@ -2,18 +2,24 @@
 
 #include <QCursor>
 #include <QStyledItemDelegate>
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
 
 #include <optional>
 
 class Controller;
 
-// Report-style list: no root decoration, uniform rows, one selected item.
-class ListView : public QTreeView
+// Report-style list: uniform rows, one selected item, no grid. A table
+// view, since it lays out only the rows it shows: a list of a million
+// items stays quick to fill and to scroll.
+class ListView : public QTableView
 {
     Q_OBJECT
 public:
     explicit ListView(QWidget *parent = nullptr);
+
+    // The column header.
+    QHeaderView *header() const { return horizontalHeader(); }
 
     // 1-based position of the selected item, 0 for none.
     int selectedPosition() const;
@@ -24,6 +30,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void columnResized(int column);

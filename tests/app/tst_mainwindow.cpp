@@ -122,7 +122,7 @@ void TestMainWindow::windowAndColumns()
                             "to right and out of window to reveal full names."));
     QCOMPARE(files->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("File(s)"));
     QCOMPARE(files->columnWidth(0), MainWindow::pixels(7000));
-    auto *preview = f.child<QTreeView>(QStringLiteral("ListView2"));
+    auto *preview = f.child<QTableView>(QStringLiteral("ListView2"));
     QCOMPARE(preview->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("From"));
     QCOMPARE(preview->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("To"));
     QCOMPARE(preview->columnWidth(0), MainWindow::pixels(7000));
@@ -291,7 +291,7 @@ void TestMainWindow::pointerFeedback()
     QCOMPARE(w.cursor().shape(), Qt::WaitCursor);
     QTest::mouseMove(f.button("PushButton2"));
     QTest::mouseMove(&w, QPoint(3, 3));
-    QTest::mouseMove(f.child<QTreeView>(QStringLiteral("ListView2"))->viewport(), QPoint(5, 5));
+    QTest::mouseMove(f.child<QAbstractItemView>(QStringLiteral("ListView2"))->viewport(), QPoint(5, 5));
     QCOMPARE(e.pointer(), PointerKind::Hourglass);
 
     // Without a pointer image the custom pointer is the arrow.
