@@ -1,6 +1,9 @@
 // `zerofold-cli --dry-run` over 1,000,000 files in 1,000 folders, next to
 // `find DIR -type f` on the same tree in the same run: time and peak memory
 // of each, and the memory per row beyond the path texts the program must hold.
+// find takes the file type from the folder listing; the dry run also looks
+// at each From and each To. `find -size` looks at every file once, which
+// shows what such a look costs here.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -113,25 +116,31 @@ int main(int argc, char **argv)
     const QByteArray cli(ZEROFOLD_CLI);
     const QByteArray errFile = base + "/err";
     const std::vector<QByteArray> find{"find", root, "-type", "f"};
+    const std::vector<QByteArray> findStat{"find", root, "-type", "f", "-size", "-1k"};
     const std::vector<QByteArray> dryRun{cli, "--dry-run", "-o", output, root};
 
     // The program with Qt loaded and nothing to hold: what a row adds is above it.
     const Measure idle = measure({cli, "--dry-run", "-o", output, empty}, errFile);
     measure(find, errFile); // warm the caches for both
     measure(dryRun, errFile);
-    std::vector<Measure> finds, cliRuns;
+    std::vector<Measure> finds, findStats, cliRuns;
+    QByteArray summary;
     for (int round = 0; round < kRounds; ++round) {
         finds.push_back(measure(find, errFile));
+        findStats.push_back(measure(findStat, errFile));
         cliRuns.push_back(measure(dryRun, errFile));
+        summary = lastLine(errFile);
     }
-    const QByteArray summary = lastLine(errFile);
     const Measure f = median(finds);
+    const Measure fs = median(findStats);
     const Measure c = median(cliRuns);
 
     std::printf("zerofold-cli --dry-run: %8.0f ms wall %8.0f ms cpu %8ld KB peak  (exit %d; %s)\n", c.wallMs,
                 c.cpuMs, c.peakKb, c.exitCode, summary.constData());
     std::printf("find DIR -type f:       %8.0f ms wall %8.0f ms cpu %8ld KB peak  (median of %d)\n", f.wallMs,
                 f.cpuMs, f.peakKb, kRounds);
+    std::printf("find DIR -type f -size:  %8.0f ms wall %8.0f ms cpu %8ld KB peak  (a look at every file)\n",
+                fs.wallMs, fs.cpuMs, fs.peakKb);
     std::printf("ratio zerofold-cli / find: %.2f wall, %.2f cpu (target: at most 2)\n", c.wallMs / f.wallMs,
                 c.cpuMs / f.cpuMs);
     if (files > 0) {
