@@ -73,40 +73,36 @@ void RowPrinter::line(const QString &from, const QString &to, const QString &wor
     m_buffer += '\n';
 }
 
+void RowPrinter::jsonFields(std::initializer_list<std::pair<const char *, const QString *>> fields)
+{
+    char separator = '{';
+    for (const auto &[name, value] : fields) {
+        m_buffer += separator;
+        m_buffer += '"';
+        m_buffer += name;
+        m_buffer += "\":";
+        appendJsonString(m_buffer, *value);
+        separator = ',';
+    }
+    m_buffer += "}\n";
+}
+
 void RowPrinter::planned(const QString &from, const QString &to, const QString &status)
 {
-    if (m_json) {
-        m_buffer += "{\"from\":";
-        appendJsonString(m_buffer, from);
-        m_buffer += ",\"to\":";
-        appendJsonString(m_buffer, to);
-        m_buffer += ",\"status\":";
-        appendJsonString(m_buffer, status);
-        m_buffer += "}\n";
-    } else {
+    if (m_json)
+        jsonFields({{"from", &from}, {"to", &to}, {"status", &status}});
+    else
         line(from, to, status);
-    }
     rowDone();
 }
 
 void RowPrinter::ran(const QString &from, const QString &to, const QString &status, const QString &result,
                      const QString &reason)
 {
-    if (m_json) {
-        m_buffer += "{\"from\":";
-        appendJsonString(m_buffer, from);
-        m_buffer += ",\"to\":";
-        appendJsonString(m_buffer, to);
-        m_buffer += ",\"status\":";
-        appendJsonString(m_buffer, status);
-        m_buffer += ",\"result\":";
-        appendJsonString(m_buffer, result);
-        m_buffer += ",\"reason\":";
-        appendJsonString(m_buffer, reason);
-        m_buffer += "}\n";
-    } else {
+    if (m_json)
+        jsonFields({{"from", &from}, {"to", &to}, {"status", &status}, {"result", &result}, {"reason", &reason}});
+    else
         line(from, to, result);
-    }
     rowDone();
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <cstdio>
+#include <initializer_list>
+#include <utility>
 
 class ProgressBar;
 
@@ -26,6 +28,8 @@ public:
 
 private:
     void line(const QString &from, const QString &to, const QString &word);
+    // One JSON object on a line of its own, its values texts.
+    void jsonFields(std::initializer_list<std::pair<const char *, const QString *>> fields);
     void rowDone();
     void flush();
 

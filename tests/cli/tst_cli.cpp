@@ -94,7 +94,7 @@ struct Tree
         for (const char *name : {"in/Image1.bmp", "in/Image23.bmp", "in/Image111.bmp", "in/readme.txt",
                                  "bytes/img\xff" "7.bmp", "bytes/Image8.bmp", "in/sub/Note7.txt", "in/sub/Note365.txt",
                                  "in/sub/deeper/Image5.BMP", "pad/Pic007.jpg", "pad/Pic012.jpg",
-                                 "twice/Image1.bmp", "out/"})
+                                 "twice/Image1.bmp", "odd/say \"hi\" \\ 1.txt", "out/"})
             QVERIFY(dir.make(name));
     }
     QString root() const { return dir.path(); }
@@ -163,6 +163,10 @@ void TestCli::dryRun_data()
                                << QStringList{json("R/in/Image1.bmp", "R/out/Image01.bmp", "new"),
                                               json("R/in/Image23.bmp", "R/out/Image23.bmp", "new")}
                                << 0;
+    QTest::newRow("json/escaped") << QByteArrayList{"-n", "--json", "odd", "-o", "out"}
+                                  << QStringList{json(R"(R/odd/say \"hi\" \\ 1.txt)",
+                                                      R"(R/out/say \"hi\" \\ 1.txt)", "new")}
+                                  << 0;
     QTest::newRow("zeros/add") << QByteArrayList{"-n", "--json", "-z", "2", "in/Image1.bmp", "in/Image23.bmp",
                                                  "-o", "out"}
                                << QStringList{json("R/in/Image1.bmp", "R/out/Image0001.bmp", "new"),
@@ -315,7 +319,7 @@ void TestCli::sameAsWindow_data()
 
     QTest::newRow("folder") << QStringList{"in"} << 0;
     QTest::newRow("files/addZero") << QStringList{"in/Image1.bmp", "in/sub/Note7.txt", "in/readme.txt"} << 1;
-    QTest::newRow("mixed/clash") << QStringList{"in/Image1.bmp", "pad", "twice/Image1.bmp"} << 0;
+    QTest::newRow("mixed/clash") << QStringList{"in/Image1.bmp", "pad", "twice/Image1.bmp", "odd"} << 0;
     QTest::newRow("padded/removeZero") << QStringList{"pad", "in/Image23.bmp"} << -2;
 }
 
