@@ -50,7 +50,7 @@ struct Fixture
     // Files a1, big2 (or a2), a3, a4 listed and previewed.
     void list(bool big)
     {
-        for (const QString &name : {"a1", big ? "big2" : "a2", "a3", "a4"}) {
+        for (const QString &name : QStringList{"a1", big ? "big2" : "a2", "a3", "a4"}) {
             QVERIFY(writeFile(in(name + ".txt"), name == "big2" ? kBig : name.toUtf8()));
             controller.files().append(in(name + ".txt"));
         }
