@@ -6,6 +6,7 @@
 #include "cli/output.h"
 #include "core/bytenames.h"
 #include "core/failure.h"
+#include "core/paths.h"
 #include "folders/folders.h"
 #include "plan/plan.h"
 #include "run/run.h"
@@ -36,6 +37,12 @@ void print(std::FILE *stream, const QString &text)
 QString absolute(const QString &path)
 {
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+// Why `folder` cannot take the copies.
+QString missing(const QString &folder)
+{
+    return pathExists(folder) ? QStringLiteral("is not a folder") : QStringLiteral("does not exist");
 }
 
 // ".jpg" is taken as "jpg", as the window's extension box takes it.
@@ -74,7 +81,7 @@ public:
 
         const bool usableOutput = isUsableOutputFolder(outputFolder);
         if (!usableOutput && !m_o.dryRun) {
-            say(QStringLiteral("the output folder %1 does not exist; nothing is written").arg(outputFolder));
+            say(QStringLiteral("the output folder %1 %2; nothing is written").arg(outputFolder, missing(outputFolder)));
             return 1;
         }
         if (m_o.dryRun)
@@ -82,8 +89,8 @@ public:
         else
             copy(plan, files);
         if (!usableOutput) {
-            say(QStringLiteral("the output folder %1 does not exist; a run would write nothing")
-                    .arg(outputFolder));
+            say(QStringLiteral("the output folder %1 %2; a run would write nothing")
+                    .arg(outputFolder, missing(outputFolder)));
             m_named = true;
         }
         return m_named ? 1 : 0;

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -133,6 +134,7 @@ private slots:
     void dryRun();
     void run_data();
     void run();
+    void progressOnlyOnATerminal();
     void badUsage_data();
     void badUsage();
     void sameAsWindow_data();
@@ -245,6 +247,9 @@ void TestCli::run_data()
                                          << QStringList{"not written: R/in/Image23.bmp: a read-only file"} << true;
     QTest::newRow("exit/outputMissing") << QByteArrayList{"-o", "nowhere", "in/Image1.bmp"} << QStringList{} << 1
                                         << QStringList{"the output folder R/nowhere does not exist"} << false;
+    QTest::newRow("exit/outputIsAFile") << QByteArrayList{"-o", "in/readme.txt", "in/Image1.bmp"} << QStringList{}
+                                        << 1 << QStringList{"the output folder R/in/readme.txt is not a folder"}
+                                        << false;
     // Refused by its bytes, never replaced by a look-alike; the rest is done.
     QTest::newRow("notText/argument") << QByteArrayList{"-o", "out", "bytes/img\xff" "7.bmp", "in/Image1.bmp"}
                                       << QStringList{"Image1.bmp"} << 1
@@ -281,6 +286,35 @@ void TestCli::run()
     for (const QString &line : outcome.out)
         QVERIFY2(line.startsWith(QLatin1String("written ")) || line.startsWith(QLatin1String("refused ")),
                  qPrintable(line));
+}
+
+void TestCli::progressOnlyOnATerminal()
+{
+    Tree tree;
+    const QByteArray program(ZEROFOLD_CLI);
+    const QByteArray folder = QFile::encodeName(tree.root());
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        QSKIP("no pseudo-terminal to be had here");
+    if (pid == 0) {
+        if (::chdir(folder.constData()) == 0)
+            ::execl(program.constData(), program.constData(), "-n", "in", "-o", "out", nullptr);
+        ::_exit(127);
+    }
+    QByteArray screen;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+        screen.append(buffer, n);
+    ::close(terminal);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    // Drawn, cleared off its line before each row, and gone at the end.
+    QVERIFY2(screen.contains("\rchecking  ["), screen.constData());
+    QVERIFY2(screen.contains("\r\033[Knew "), screen.constData());
+    QVERIFY2(screen.contains("6 rows: 6 new"), screen.constData());
 }
 
 void TestCli::badUsage_data()
