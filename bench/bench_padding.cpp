@@ -124,10 +124,18 @@ int main(int argc, char **argv)
     controller.outputFolderEdited(output);
     controller.files().append(files.items());
     controller.previewRename();
+    // The press itself changes one number for the whole list; the statuses
+    // are then checked again row by row, in batches that yield in the window.
+    const double addAlone = nsPerRow([&] { controller.preview().addZero(); }, [] {});
+    const double removeAlone = nsPerRow([&] { controller.preview().removeZero(); }, [] {});
+    std::printf("Add Zero / Remove Zero on the plan (%d rows): %.3f / %.3f ns/row, one To-column "
+                "change each\n", controller.preview().count(), addAlone, removeAlone);
     const double add = nsPerRow([&] { controller.addZero(); }, [] {});
-    std::printf("Add Zero (%d rows): %.0f ns/row (target < 1000)\n", controller.preview().count(), add);
+    std::printf("Add Zero with its status check (%d rows): %.0f ns/row (target < 1000)\n",
+                controller.preview().count(), add);
     const double remove = nsPerRow([&] { controller.removeZero(); }, [] {});
-    std::printf("Remove Zero (%d rows): %.0f ns/row\n", controller.preview().count(), remove);
+    std::printf("Remove Zero with its status check (%d rows): %.0f ns/row\n",
+                controller.preview().count(), remove);
     std::printf("sample To path: %s\n", qPrintable(controller.preview().toText(kRows)));
 
     if (dialogs.unexpected() != 0)

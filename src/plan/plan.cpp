@@ -3,7 +3,6 @@
 #include "plan/padding.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 // Paths between two yields: a few milliseconds of work.
@@ -58,28 +57,33 @@ Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, con
         return std::pair{from.mid(row.nameStart, row.numberStart - row.nameStart),
                          from.mid(row.numberEnd - row.significant)};
     };
-    std::unordered_map<size_t, int> firstByHash;
-    firstByHash.reserve(rows.size());
-    std::vector<int> collided;
+    // Sorted by hash and then by row, rows with one name stand together,
+    // the first in list order first.
+    std::vector<std::pair<size_t, int>> byHash;
+    byHash.reserve(rows.size());
     for (int i = 0; i < int(rows.size()); ++i) {
         pace();
         const auto [prefix, rest] = key(rows[size_t(i)]);
-        const auto [at, inserted] = firstByHash.try_emplace(qHashMulti(0, prefix, rest), i);
-        if (inserted)
-            continue;
-        if (key(rows[size_t(at->second)]) == key(rows[size_t(i)]))
-            data->clashFirst.insert(i, at->second);
-        else
-            collided.push_back(i);
+        byHash.emplace_back(qHashMulti(0, prefix, rest), i);
     }
-    // Rows whose hash met another name's: compared one by one.
-    for (const int i : collided) {
-        for (int j = 0; j < i; ++j) {
-            if (key(rows[size_t(j)]) == key(rows[size_t(i)])) {
-                data->clashFirst.insert(i, data->clashFirst.value(j, j));
-                break;
+    std::sort(byHash.begin(), byHash.end());
+    for (size_t start = 0; start < byHash.size();) {
+        size_t end = start + 1;
+        while (end < byHash.size() && byHash[end].first == byHash[start].first)
+            ++end;
+        // Within one hash, names may still differ: each row goes with the
+        // first earlier row of the same name.
+        for (size_t i = start + 1; i < end; ++i) {
+            const int row = byHash[i].second;
+            for (size_t j = start; j < i; ++j) {
+                const int earlier = byHash[j].second;
+                if (key(rows[size_t(earlier)]) == key(rows[size_t(row)])) {
+                    data->clashFirst.insert(row, data->clashFirst.value(earlier, earlier));
+                    break;
+                }
             }
         }
+        start = end;
     }
     m_data = std::move(data);
 }
