@@ -12,21 +12,25 @@
 
 namespace {
 
-const QString kAddFilesTitle = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+// Texts the user reads are made when shown, so that a translation loaded
+// at start-up applies.
+QString addFilesTitle() { return Controller::tr("Add File(s) - Hold Ctrl to select multiple files"); }
 // Qt's spelling of "All Files (*.*)": "*" also takes names without a dot.
-const QString kAllFilesFilter = QStringLiteral("All Files (*)");
-const QString kBadCharacters =
-    QStringLiteral("was not added because it has bad characters in the filename.");
-const QString kExtensionPrompt = QStringLiteral(
-    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
-const QString kPickFolder = QStringLiteral("Please select folder:");
+QString allFilesFilter() { return Controller::tr("All Files (*)"); }
+QString badCharacters() { return Controller::tr("was not added because it has bad characters in the filename."); }
+QString extensionPrompt()
+{
+    return Controller::tr("Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all "
+                          "doc files, etc.)");
+}
+QString pickFolder() { return Controller::tr("Please select folder:"); }
 const QString kAllFiles = QStringLiteral("*.*");
 // Longest list of refused names one message shows.
 constexpr qsizetype kShownLostNames = 20;
 
-QString counted(qsizetype n, const char *one, const char *many)
+QString counted(qsizetype n, const QString &one, const QString &many)
 {
-    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    return QString::number(n) + QLatin1Char(' ') + (n == 1 ? one : many);
 }
 
 // One message for every name refused because its bytes are not text:
@@ -39,17 +43,17 @@ QString lostNamesMessage(const QList<QByteArray> &paths)
     const qsizetype files = paths.size() - folders;
     QStringList counts;
     if (files > 0)
-        counts << counted(files, "file", "files");
+        counts << counted(files, Controller::tr("file"), Controller::tr("files"));
     if (folders > 0)
-        counts << counted(folders, "folder", "folders");
-    QString text = counts.join(QStringLiteral(" and "))
-        + (paths.size() == 1 ? QStringLiteral(" was not added because its name is")
-                             : QStringLiteral(" were not added because their names are"))
-        + QStringLiteral(" not valid UTF-8 text (bytes that are not text are shown as \\xNN):\r");
+        counts << counted(folders, Controller::tr("folder"), Controller::tr("folders"));
+    QString text = counts.join(Controller::tr(" and "))
+        + (paths.size() == 1 ? Controller::tr(" was not added because its name is")
+                             : Controller::tr(" were not added because their names are"))
+        + Controller::tr(" not valid UTF-8 text (bytes that are not text are shown as \\xNN):\r");
     for (qsizetype i = 0; i < paths.size() && i < kShownLostNames; ++i)
         text += QStringLiteral("\r") + escapedName(paths.at(i));
     if (paths.size() > kShownLostNames)
-        text += QStringLiteral("\r... and %1 more.").arg(paths.size() - kShownLostNames);
+        text += Controller::tr("\r... and %1 more.").arg(paths.size() - kShownLostNames);
     return text;
 }
 
@@ -143,7 +147,7 @@ void Controller::addFiles()
     Guard guard(reporter(), Location::AddFiles);
     // Steps 100 to 106 set the dialog up; Qt's takes it all in the call.
     QStringList chosen;
-    guard.step(108, [&] { chosen = m_dialogs.openFiles(kAddFilesTitle, kAllFilesFilter); });
+    guard.step(108, [&] { chosen = m_dialogs.openFiles(addFilesTitle(), allFilesFilter()); });
     bool cancelled = false;
     guard.step(110, [&] { cancelled = chosen.isEmpty(); });
     // A name the dialog could only show with U+FFFD in it is refused, and
@@ -170,7 +174,7 @@ void Controller::addFiles()
                         f.clear();
                 });
                 if (unreadable)
-                    guard.step(136, [&] { m_dialogs.message(f + QStringLiteral("\r\r") + kBadCharacters); });
+                    guard.step(136, [&] { m_dialogs.message(f + QStringLiteral("\r\r") + badCharacters()); });
                 else if (!f.isEmpty())
                     accepted.append(f);
             }
@@ -212,7 +216,7 @@ void Controller::addAllFilesInFolder()
     Guard guard(reporter(), Location::AddAllFilesInFolder);
     QString ext;
     guard.step(100, [&] {
-        ext = m_dialogs.inputBox(kExtensionPrompt,
+        ext = m_dialogs.inputBox(extensionPrompt(),
                                  m_settings.readSetting(QStringLiteral("Extension"), QStringLiteral("*")));
         if (!ext.isEmpty())
             m_settings.writeSetting(QStringLiteral("Extension"), ext);
@@ -222,7 +226,7 @@ void Controller::addAllFilesInFolder()
     QString folder;
     if (go) {
         guard.step(104, [&] {
-            folder = m_dialogs.browseForFolder(kPickFolder,
+            folder = m_dialogs.browseForFolder(pickFolder(),
                                                m_settings.readSetting(QStringLiteral("LastFolder")));
         });
         guard.step(106, [&] { go = !folder.isEmpty(); });

@@ -78,9 +78,9 @@ void Controller::makeApplicationTitle(const QString &productName)
 
 void Controller::setUpColumns()
 {
-    m_files.setHeaderText(QStringLiteral("File(s)"));
-    m_preview.setHeaderText(0, QStringLiteral("From"));
-    m_preview.setHeaderText(1, QStringLiteral("To"));
+    m_files.setHeaderText(tr("File(s)"));
+    m_preview.setHeaderText(0, tr("From"));
+    m_preview.setHeaderText(1, tr("To"));
 }
 
 void Controller::checkSettingsStore()

@@ -136,7 +136,7 @@ private:
     QString m_applicationTitle;
     QString m_outputFolder;
     double m_progressValue = 0.0;
-    QString m_progressText = QStringLiteral("Progress Bar");
+    QString m_progressText = tr("Progress Bar");
     bool m_renaming = false;
     std::atomic_bool m_cancelRun = false;
 

@@ -7,11 +7,11 @@ void Controller::help()
 {
     Guard guard(reporter(), Location::Help);
     guard.step(100, [&] {
-        m_dialogs.message(QStringLiteral("Files should have similar filenames such as\r"
-                                         "New Bitmap Image1.bmp\r"
-                                         "New Bitmap Image2.bmp\r"
-                                         "New Bitmap Image3.bmp\r"
-                                         "New Bitmap Image23.bmp\r"
-                                         "New Bitmap Image111.bmp"));
+        m_dialogs.message(tr("Files should have similar filenames such as\r"
+                             "New Bitmap Image1.bmp\r"
+                             "New Bitmap Image2.bmp\r"
+                             "New Bitmap Image3.bmp\r"
+                             "New Bitmap Image23.bmp\r"
+                             "New Bitmap Image111.bmp"));
     });
 }

@@ -38,7 +38,7 @@ void Controller::browseOutputFolder()
     QString chosen;
     guard.step(100, [&] {
         const QString last = m_settings.readSetting(QStringLiteral("LastFolderDot"), QString());
-        chosen = m_dialogs.browseForFolder(QStringLiteral("Please select folder:"), last);
+        chosen = m_dialogs.browseForFolder(tr("Please select folder:"), last);
     });
     if (chosen.isEmpty())
         return;

@@ -9,7 +9,6 @@
 #include "plan/plan.h"
 
 namespace {
-const QString kNoFilesPreviewed = QStringLiteral("No files previewed.");
 // Rows checked between two yields: a few milliseconds of work.
 constexpr int kCheckBatch = 512;
 } // namespace
@@ -76,7 +75,7 @@ void Controller::adjustZeros(bool add)
 {
     Guard guard(reporter(), add ? Location::AddZero : Location::RemoveZero);
     if (m_preview.count() == 0) {
-        guard.step(100, [&] { m_dialogs.message(kNoFilesPreviewed); });
+        guard.step(100, [&] { m_dialogs.message(tr("No files previewed.")); });
         return;
     }
     guard.step(102, [&] { setPointer(PointerKind::Hourglass); });

@@ -11,13 +11,12 @@
 #include <optional>
 
 namespace {
-const QString kFolderMissing = QStringLiteral("Folder does not exist. Please select another folder.");
-
 QString folderMissingText(const QString &folder)
 {
+    const QString missing = Controller::tr("Folder does not exist. Please select another folder.");
     if (folder.isEmpty())
-        return kFolderMissing + QStringLiteral("\r\r(No folder is given.)");
-    return kFolderMissing + QStringLiteral("\r\r") + folder;
+        return missing + Controller::tr("\r\r(No folder is given.)");
+    return missing + QStringLiteral("\r\r") + folder;
 }
 } // namespace
 
@@ -63,7 +62,7 @@ void Controller::startRenaming()
                 continue;
             guard.step(110, [&] {
                 setProgress(m_progressValue,
-                            QStringLiteral("Processing: ") + fileNamePart(runner->plan().from(i - 1)));
+                            tr("Processing: ") + fileNamePart(runner->plan().from(i - 1)));
             });
             guard.step(114, [&] { outcome = runner->copy(i - 1, outcome.check, m_yield); });
         }
@@ -71,7 +70,7 @@ void Controller::startRenaming()
         guard.step(116, [&] { m_dialogs.message(folderMissingText(m_outputFolder)); });
     }
     guard.step(118, [&] { setPointer(PointerKind::Default); });
-    guard.step(120, [&] { setProgress(0.0, QStringLiteral("Progress Bar")); });
+    guard.step(120, [&] { setProgress(0.0, tr("Progress Bar")); });
     if (!usable)
         return;
     QString notWritten;
@@ -80,7 +79,7 @@ void Controller::startRenaming()
         if (!notWritten.isEmpty())
             m_dialogs.message(notWritten);
     });
-    guard.step(124, [&] { m_dialogs.message(QStringLiteral("Done.")); });
+    guard.step(124, [&] { m_dialogs.message(tr("Done.")); });
 }
 
 void Controller::cancelRun()

@@ -29,9 +29,9 @@ void Controller::loadSampleFiles()
             }
         }
         m_files.append(samplesToAdd(recordedSamplePaths(recorded), m_files.items()));
-        if (m_dialogs.question(QStringLiteral(
-                "Would you like this software to open the folder where these sample files are "
-                "stored (so that you can view them before working with them)?")))
+        if (m_dialogs.question(
+                tr("Would you like this software to open the folder where these sample files are "
+                   "stored (so that you can view them before working with them)?")))
             m_dialogs.openFolder(samplesFolder(m_programFolder));
     });
     guard.step(110, [&] { previewRename(); });

@@ -332,8 +332,9 @@ void TestReadableWindow::accessibleNames()
     QMap<QString, QString> found;
     const QList<QWidget *> children = f.window->findChildren<QWidget *>();
     for (QWidget *child : children) {
-        if (child->objectName().isEmpty() || child->parentWidget() != child->window()
-                && child->parentWidget()->objectName() != QLatin1String("Frame1"))
+        if (child->objectName().isEmpty()
+            || (child->parentWidget() != child->window()
+                && child->parentWidget()->objectName() != QLatin1String("Frame1")))
             continue;
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child);
         QVERIFY(accessible);
