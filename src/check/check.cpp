@@ -1,5 +1,6 @@
 #include "check/check.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSet>
 
@@ -85,7 +86,7 @@ QString statusName(RowStatus status)
     case RowStatus::Protected:
         return QStringLiteral("protected");
     case RowStatus::NotAFile:
-        return QStringLiteral("not a file");
+        return QCoreApplication::translate("Check", "not a file");
     }
     return QString();
 }
@@ -94,23 +95,23 @@ QString refusalReason(const RowCheck &check, const QString &clashFrom)
 {
     switch (check.status) {
     case RowStatus::Input:
-        return QStringLiteral("another listed input file stands at its To path, and input files are never changed");
+        return QCoreApplication::translate("Check", "another listed input file stands at its To path, and input files are never changed");
     case RowStatus::Clash:
         return QStringLiteral("%1 has the same To path and is written instead").arg(clashFrom);
     case RowStatus::Protected:
         return check.detail == StatusDetail::ReadOnly
-            ? QStringLiteral("a read-only file stands at its To path")
-            : QStringLiteral("something that is not a file stands at its To path");
+            ? QCoreApplication::translate("Check", "a read-only file stands at its To path")
+            : QCoreApplication::translate("Check", "something that is not a file stands at its To path");
     case RowStatus::NotAFile:
         switch (check.detail) {
         case StatusDetail::Missing:
-            return QStringLiteral("the file no longer exists");
+            return QCoreApplication::translate("Check", "the file no longer exists");
         case StatusDetail::Folder:
-            return QStringLiteral("it is a folder, not a file");
+            return QCoreApplication::translate("Check", "it is a folder, not a file");
         case StatusDetail::Hidden:
-            return QStringLiteral("it is a hidden file");
+            return QCoreApplication::translate("Check", "it is a hidden file");
         default:
-            return QStringLiteral("it is not a regular file");
+            return QCoreApplication::translate("Check", "it is not a regular file");
         }
     default:
         return QString();

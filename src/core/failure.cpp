@@ -1,5 +1,7 @@
 #include "core/failure.h"
 
+#include <QCoreApplication>
+
 QString supportEmail()
 {
     return QStringLiteral(ZEROFOLD_SUPPORT_EMAIL);
@@ -7,9 +9,9 @@ QString supportEmail()
 
 QString errorReportText(const QString &description, const QString &location, int step)
 {
-    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ")
+    return description + QStringLiteral("\r\n") + location + QCoreApplication::translate("Failure", "at line ")
         + QString::number(step) + QStringLiteral("\r\r")
-        + QStringLiteral("Please email screenshot of this message to ") + supportEmail();
+        + QCoreApplication::translate("Failure", "Please email screenshot of this message to ") + supportEmail();
 }
 
 void Guard::report(const QString &description)

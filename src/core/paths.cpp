@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -92,7 +93,7 @@ QString desktopFolder()
 {
     const QString desktop = specialFolderPath(0);
     if (desktop.isEmpty())
-        throw Failure(QStringLiteral("The desktop folder could not be found."));
+        throw Failure(QCoreApplication::translate("Paths", "The desktop folder could not be found."));
     return withSeparator(desktop);
 }
 
@@ -106,7 +107,7 @@ QString defaultOutputFolder()
         if (!folder.isEmpty() && isFolder(folder))
             return withSeparator(folder);
     }
-    throw Failure(QStringLiteral("Neither the desktop, the pictures nor the home folder could be found."));
+    throw Failure(QCoreApplication::translate("Paths", "Neither the desktop, the pictures nor the home folder could be found."));
 }
 
 QString dataFolder(const QString &programFolder)

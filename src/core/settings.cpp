@@ -1,5 +1,6 @@
 #include "core/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,11 +64,11 @@ QString Settings::problem() const
     if (info.exists()) {
         QFile probe(file);
         if (!probe.open(QIODevice::ReadOnly))
-            wrong << QStringLiteral("cannot be read (%1), so Zerofold starts with its defaults")
+            wrong << QCoreApplication::translate("Settings", "cannot be read (%1), so Zerofold starts with its defaults")
                          .arg(probe.errorString());
     }
     if (wrong.isEmpty() && m_store->status() == QSettings::FormatError)
-        wrong << QStringLiteral("is damaged: the parts that cannot be read are left out, and the next "
+        wrong << QCoreApplication::translate("Settings", "is damaged: the parts that cannot be read are left out, and the next "
                                 "setting stored rewrites the file without them");
     // isWritable() makes the folder when it is missing, as the first write would.
     if (!m_store->isWritable()) {
@@ -77,12 +78,12 @@ QString Settings::problem() const
             probe.open(QIODevice::ReadWrite);
             why = probe.errorString();
         } else {
-            why = QStringLiteral("no file can be made in %1").arg(QDir::toNativeSeparators(info.absolutePath()));
+            why = QCoreApplication::translate("Settings", "no file can be made in %1").arg(QDir::toNativeSeparators(info.absolutePath()));
         }
-        wrong << QStringLiteral("cannot be written (%1), so nothing you change will be remembered").arg(why);
+        wrong << QCoreApplication::translate("Settings", "cannot be written (%1), so nothing you change will be remembered").arg(why);
     }
     if (wrong.isEmpty())
         return {};
-    return QStringLiteral("The settings file %1 %2.")
-        .arg(QDir::toNativeSeparators(file), wrong.join(QStringLiteral("; it ")));
+    return QCoreApplication::translate("Settings", "The settings file %1 %2.")
+        .arg(QDir::toNativeSeparators(file), wrong.join(QCoreApplication::translate("Settings", "; it ")));
 }

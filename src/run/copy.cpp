@@ -2,6 +2,7 @@
 
 #include "core/paths.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #ifdef Q_OS_LINUX
@@ -42,20 +43,20 @@ QString errorText(int error)
     switch (error) {
     case EACCES:
     case EPERM:
-        return QStringLiteral("permission denied");
+        return QCoreApplication::translate("Copy", "permission denied");
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("the disk is full");
+        return QCoreApplication::translate("Copy", "the disk is full");
     case EROFS:
         return QStringLiteral("read-only file system");
     case EFBIG:
-        return QStringLiteral("file too large for the destination");
+        return QCoreApplication::translate("Copy", "file too large for the destination");
     case ENAMETOOLONG:
-        return QStringLiteral("name too long");
+        return QCoreApplication::translate("Copy", "name too long");
     case EISDIR:
-        return QStringLiteral("a folder stands at the destination");
+        return QCoreApplication::translate("Copy", "a folder stands at the destination");
     case ENOENT:
-        return QStringLiteral("no such file or folder");
+        return QCoreApplication::translate("Copy", "no such file or folder");
     case EIO:
         return QStringLiteral("input/output error");
     default:
@@ -466,7 +467,7 @@ CopyResult FileCopier::State::copy(const QByteArray &from, const QByteArray &to,
     const int dir = openFolder(folderPart);
     if (dir < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return CopyResult::failure(QStringLiteral("the folder does not exist"));
+            return CopyResult::failure(QCoreApplication::translate("Copy", "the folder does not exist"));
         return failed("cannot write in the folder", errno);
     }
 
@@ -474,14 +475,14 @@ CopyResult FileCopier::State::copy(const QByteArray &from, const QByteArray &to,
     FileDescriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!in.valid()) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return CopyResult::failure(QStringLiteral("the source file no longer exists"));
+            return CopyResult::failure(QCoreApplication::translate("Copy", "the source file no longer exists"));
         return failed("cannot read the source", errno);
     }
     struct stat st {};
     if (::fstat(in.get(), &st) != 0)
         return failed("cannot read the source", errno);
     if (!S_ISREG(st.st_mode))
-        return CopyResult::failure(QStringLiteral("the source is not a file"));
+        return CopyResult::failure(QCoreApplication::translate("Copy", "the source is not a file"));
 
     const mode_t mode = (st.st_mode & 0777) | S_IRUSR | S_IWUSR;
 
@@ -660,21 +661,21 @@ CopyResult FileCopier::copy(const QString &source, const QString &destination,
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return CopyResult::failure(QStringLiteral("cannot read the source: ") + in.errorString());
+        return CopyResult::failure(QCoreApplication::translate("Copy", "cannot read the source: ") + in.errorString());
     QSaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly))
-        return CopyResult::failure(QStringLiteral("cannot write in the folder: ")
+        return CopyResult::failure(QCoreApplication::translate("Copy", "cannot write in the folder: ")
                                    + out.errorString());
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     qint64 sinceYield = 0;
     for (;;) {
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0)
-            return CopyResult::failure(QStringLiteral("copy failed: ") + in.errorString());
+            return CopyResult::failure(QCoreApplication::translate("Copy", "copy failed: ") + in.errorString());
         if (n == 0)
             break;
         if (out.write(buffer.constData(), n) != n)
-            return CopyResult::failure(QStringLiteral("copy failed: ") + out.errorString());
+            return CopyResult::failure(QCoreApplication::translate("Copy", "copy failed: ") + out.errorString());
         sinceYield += n;
         if (sinceYield >= (8 << 20) && yield) {
             yield();
@@ -682,7 +683,7 @@ CopyResult FileCopier::copy(const QString &source, const QString &destination,
         }
     }
     if (!out.commit())
-        return CopyResult::failure(QStringLiteral("cannot replace the file: ") + out.errorString());
+        return CopyResult::failure(QCoreApplication::translate("Copy", "cannot replace the file: ") + out.errorString());
     return CopyResult::success();
 }
 
@@ -704,6 +705,6 @@ CopyResult copyFileChecked(const QString &source, const QString &destination,
                            const YieldFn &yield)
 {
     if (source.trimmed().isEmpty() || destination.trimmed().isEmpty())
-        return CopyResult::failure(QStringLiteral("no path given"));
+        return CopyResult::failure(QCoreApplication::translate("Copy", "no path given"));
     return copyFileReplacing(normalizeSeparators(source), normalizeSeparators(destination), yield);
 }

@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "run/copy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 QString resultName(RowResult result)
@@ -105,7 +106,7 @@ QString notWrittenText(const Plan &plan, const std::vector<RowOutcome> &outcomes
     }
     if (named.isEmpty())
         return QString();
-    QString text = QStringLiteral("These files were not written:\r") + named.join(QLatin1Char('\r'));
+    QString text = QCoreApplication::translate("Run", "These files were not written:\r") + named.join(QLatin1Char('\r'));
     if (more > 0)
         text += QStringLiteral("\r... and %1 more.").arg(more);
     return text;

@@ -2,6 +2,8 @@
 
 #include "core/failure.h"
 
+#include <QCoreApplication>
+
 QByteArray scrambleBytes(QByteArrayView plain, QByteArrayView key)
 {
     Q_ASSERT(!key.isEmpty());
@@ -47,7 +49,7 @@ QString unscrambleText(const QString &text, QByteArrayView key)
 {
     for (const QChar c : text) {
         if (c.unicode() > 0xFF)
-            throw Failure(QStringLiteral("The stored sample list is damaged."));
+            throw Failure(QCoreApplication::translate("Samples", "The stored sample list is damaged."));
     }
     return QString::fromUtf8(unscrambleBytes(text.toLatin1(), key));
 }
