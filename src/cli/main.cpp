@@ -64,14 +64,14 @@ public:
 
     int run()
     {
-        const QStringList files = collect();
-        const QString outputFolder =
-            m_o.output.isEmpty() ? QDir::currentPath() : absolute(QFile::decodeName(m_o.output));
         if (!m_o.output.isEmpty() && !survivesText(m_o.output)) {
             say(QStringLiteral("the output folder %1 is not valid UTF-8 text; nothing is written")
                     .arg(escapedName(m_o.output)));
             return 1;
         }
+        const QString outputFolder =
+            m_o.output.isEmpty() ? QDir::currentPath() : absolute(QFile::decodeName(m_o.output));
+        const QStringList files = collect();
         Plan plan(files, outputFolder);
         for (int i = 0; i < m_o.zeros; ++i)
             plan.addZero();
@@ -81,7 +81,8 @@ public:
 
         const bool usableOutput = isUsableOutputFolder(outputFolder);
         if (!usableOutput && !m_o.dryRun) {
-            say(QStringLiteral("the output folder %1 %2; nothing is written").arg(outputFolder, missing(outputFolder)));
+            say(QStringLiteral("the output folder %1 %2; nothing is written")
+                    .arg(outputFolder, missing(outputFolder)));
             return 1;
         }
         if (m_o.dryRun)

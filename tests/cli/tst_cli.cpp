@@ -254,6 +254,8 @@ void TestCli::run_data()
     QTest::newRow("notText/argument") << QByteArrayList{"-o", "out", "bytes/img\xff" "7.bmp", "in/Image1.bmp"}
                                       << QStringList{"Image1.bmp"} << 1
                                       << QStringList{"not valid UTF-8 text: bytes/img\\xFF7.bmp"} << false;
+    QTest::newRow("notText/output") << QByteArrayList{"-o", "out\xff", "in/Image1.bmp"} << QStringList{} << 1
+                                    << QStringList{"the output folder out\\xFF is not valid UTF-8 text"} << false;
     QTest::newRow("notText/inFolder") << QByteArrayList{"-o", "out", "-e", "bmp", "bytes"}
                                       << QStringList{"Image8.bmp"} << 1
                                       << QStringList{"not valid UTF-8 text: R/bytes/img\\xFF7.bmp"} << false;
