@@ -1,62 +1,118 @@
-// Times the rename run next to cp on the same files, and the longest stretch
-// the run goes without yielding to the event loop.
+// Times the rename run next to cp (and mmv -c, where installed) on the same
+// files in the same rounds, and prints the ratios: median, min and max.
+//   copier  the copies alone, as the run makes them (one FileCopier)
+//   run     the whole "Start Renaming" command, checks and progress included
+// Both the time on the clock and the processor time are compared: the
+// latter varies less where other work shares the machine. The sparse set
+// also compares the blocks the copies take.
 //
-//   bench_rename [work folder]   (default: a temporary folder; needs ~4 GB)
+//   bench_rename [--set TEXT] [--way NAME] [--rounds N] [work folder]
+// TEXT picks the sets whose label holds it; NAME is copier, run, cp or mmv.
+// The work folder needs ~9 GB (default: a temporary folder). mmv comes from
+// Debian's package of that name.
 
-#include "controller/dialogs.h"
+#include "support/figures.h"
+#include "support/scripteddialogs.h"
+
 #include "controller/controller.h"
 #include "core/settings.h"
+#include "run/copy.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-class SilentDialogs : public Dialogs
+// Seconds on the clock and of processor time (user and system).
+struct Seconds
+{
+    double clock = -1;
+    double processor = -1;
+};
+
+// Measures from its making; the processor time counts this process and
+// the children it has waited for.
+class Measure
 {
 public:
-    QStringList messages;
-    void setApplicationTitle(const QString &) override {}
-    void message(const QString &text) override { messages << text; }
-    bool question(const QString &) override { return false; }
-    void errorReport(const QString &text) override { messages << text; }
-    QString inputBox(const QString &, const QString &) override { return {}; }
-    QStringList openFiles(const QString &, const QString &) override { return {}; }
-    QString browseForFolder(const QString &, const QString &) override { return {}; }
-    void openFolder(const QString &) override {}
+    Measure() : m_processor(CpuTime::now()) { m_clock.start(); }
+    Seconds seconds() const
+    {
+        return {m_clock.nsecsElapsed() / 1e9, CpuTime::now().msSince(m_processor) / 1e3};
+    }
+
+private:
+    QElapsedTimer m_clock;
+    CpuTime m_processor;
 };
+
+Seconds timeProgram(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    const Measure measure;
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    const Seconds seconds = measure.seconds();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                     process.readAllStandardError().left(500).constData());
+        return {};
+    }
+    return seconds;
+}
+
+// The ratios of one contender to a reference timed in the same rounds.
+Spread pairedRatios(const std::vector<double> &seconds, const std::vector<double> &reference)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < seconds.size() && i < reference.size(); ++i)
+        ratios.push_back(seconds[i] / reference[i]);
+    return spreadOf(ratios);
+}
 
 struct Set
 {
     const char *label;
     int files;
     qint64 size;
+    int rounds;
+    // Only this many bytes at the start of each file hold data; the rest
+    // is a hole.
+    qint64 data = -1;
 };
 
 bool makeInputs(const QString &folder, const Set &set, QStringList &names)
 {
     QDir().mkpath(folder);
-    QByteArray data(set.size, Qt::Uninitialized);
-    for (qint64 i = 0; i < set.size; ++i)
+    const qint64 written = set.data < 0 ? set.size : set.data;
+    QByteArray data(written, Qt::Uninitialized);
+    for (qint64 i = 0; i < written; ++i)
         data[i] = char((i * 2654435761u) >> 13);
     for (int i = 0; i < set.files; ++i) {
         const QString name = QStringLiteral("f%1.bin").arg(i);
         // A different first block per file, so no two files are alike.
-        std::memcpy(data.data(), &i, sizeof i);
+        if (written >= qint64(sizeof i))
+            std::memcpy(data.data(), &i, sizeof i);
         QFile file(folder + '/' + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()
+            || !file.resize(set.size))
             return false;
         names << name;
     }
@@ -70,17 +126,50 @@ void freshFolder(const QString &path)
     ::sync();
 }
 
-struct RunFigures
+// The blocks of 512 bytes the files of a folder take.
+qint64 allocatedBlocks(const QString &folder)
 {
-    double seconds;
-    double longestGapMs;
-    int failures;
+    qint64 blocks = 0;
+    const QByteArray path = QFile::encodeName(folder);
+    DIR *dir = ::opendir(path.constData());
+    if (!dir)
+        return -1;
+    while (const dirent *entry = ::readdir(dir)) {
+        struct stat st {};
+        if (entry->d_name[0] != '.'
+            && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+            blocks += st.st_blocks;
+    }
+    ::closedir(dir);
+    return blocks;
+}
+
+struct Timing
+{
+    Seconds seconds;
+    double longestGapMs = 0;
 };
 
-RunFigures timeRun(const QString &root, const QString &in, const QString &out,
-                   const QStringList &names)
+Timing timeCopier(const QString &in, const QString &out, const QStringList &names)
 {
-    SilentDialogs dialogs;
+    const Measure measure;
+    removeAbandonedTemporaries(out);
+    FileCopier copier;
+    int failures = 0;
+    for (const QString &name : names) {
+        const CopyResult result = copier.copy(in + '/' + name, out + "/g" + name.mid(1));
+        failures += result.ok ? 0 : 1;
+    }
+    const Seconds seconds = measure.seconds();
+    if (failures)
+        std::fprintf(stderr, "the copier failed %d times\n", failures);
+    return {seconds, 0};
+}
+
+Timing timeRun(const QString &root, const QString &in, const QString &out,
+               const QStringList &names)
+{
+    ScriptedDialogs dialogs;
     Settings settings(root + "/bench.conf");
     QElapsedTimer sinceYield;
     qint64 longestGap = 0;
@@ -96,29 +185,32 @@ RunFigures timeRun(const QString &root, const QString &in, const QString &out,
     controller.files().append(paths);
     controller.previewRename();
 
-    QElapsedTimer clock;
-    clock.start();
+    const Measure measure;
     sinceYield.start();
     controller.startRenaming();
     longestGap = std::max(longestGap, sinceYield.nsecsElapsed());
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    return {seconds, longestGap / 1e6, int(dialogs.messages.size()) - 1};
+    const Seconds seconds = measure.seconds();
+    if (dialogs.messages.size() != 1)
+        std::fprintf(stderr, "the run said: %s\n", qPrintable(dialogs.messages.first().left(300)));
+    return {seconds, longestGap / 1e6};
 }
 
-double timeCp(const QString &in, const QString &out, const QStringList &names)
+// cp copies the folder's content: a list of 100,000 paths would not fit on
+// its command line.
+Timing timeCp(const QString &in, const QString &out, bool sparse)
 {
-    QStringList args{QStringLiteral("-t"), out};
-    for (const QString &name : names)
-        args << in + '/' + name;
-    QElapsedTimer clock;
-    clock.start();
-    QProcess cp;
-    cp.start(QStringLiteral("cp"), args);
-    cp.waitForFinished(-1);
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    if (cp.exitStatus() != QProcess::NormalExit || cp.exitCode() != 0)
-        std::fprintf(stderr, "cp failed: %s\n", cp.readAllStandardError().constData());
-    return seconds;
+    QStringList arguments{QStringLiteral("-R"), in + QStringLiteral("/."), out};
+    if (sparse)
+        arguments.prepend(QStringLiteral("--sparse=auto"));
+    return {timeProgram(QStringLiteral("cp"), arguments), 0};
+}
+
+Timing timeMmv(const QString &in, const QString &out)
+{
+    return {timeProgram(QStringLiteral("mmv"),
+                        {QStringLiteral("-c"), in + QStringLiteral("/f*.bin"),
+                         out + QStringLiteral("/g#1.bin")}),
+            0};
 }
 
 } // namespace
@@ -126,54 +218,109 @@ double timeCp(const QString &in, const QString &out, const QStringList &names)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Each line as it comes, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QString setFilter;
+    QString wayFilter;
+    int roundsWanted = 0;
+    QString root;
+    const QStringList arguments = app.arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--set") && i + 1 < arguments.size())
+            setFilter = arguments[++i];
+        else if (arguments[i] == QLatin1String("--way") && i + 1 < arguments.size())
+            wayFilter = arguments[++i];
+        else if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size())
+            roundsWanted = arguments[++i].toInt();
+        else
+            root = arguments[i];
+    }
     QTemporaryDir temporary;
-    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    if (root.isEmpty())
+        root = temporary.path();
     QDir().mkpath(root);
 
-    const Set sets[] = {{"10000 files of 100 KB", 10000, 100 * 1024},
-                        {"20 files of 50 MB", 20, 50 * 1024 * 1024}};
-    constexpr int kRounds = 3;
+    constexpr qint64 KB = 1024;
+    constexpr qint64 MB = 1024 * KB;
+    const Set sets[] = {
+        {"10,000 files of 100 KB", 10000, 100 * KB, 5},
+        {"100,000 empty files", 100000, 0, 5},
+        {"10,000 files of 10 KB", 10000, 10 * KB, 5},
+        {"20 files of 200 MB", 20, 200 * MB, 3},
+        {"20 sparse files of 1 GB, 64 KB data", 20, 1024 * MB, 5, 64 * KB},
+    };
 
-    std::printf("rename run against cp, best of %d rounds, alternating order\n", kRounds);
+    const bool haveMmv = !QStandardPaths::findExecutable(QStringLiteral("mmv")).isEmpty();
+    if (!haveMmv)
+        std::printf("mmv is not installed (Debian package mmv): its column is left out\n");
+    std::printf("ratios to cp in the same rounds (median, min-max); each round alternates the order\n");
+
     for (const Set &set : sets) {
+        if (!QString::fromUtf8(set.label).contains(setFilter))
+            continue;
         const QString in = root + "/in";
-        const QString ours = root + "/out-run";
-        const QString theirs = root + "/out-cp";
         QDir(in).removeRecursively();
         QStringList names;
         if (!makeInputs(in, set, names)) {
             std::fprintf(stderr, "could not write the input files under %s\n", qPrintable(root));
             return 1;
         }
+        const bool sparse = set.data >= 0;
+        QStringList ways{"copier", "run", "cp"};
+        if (haveMmv && !sparse)
+            ways << "mmv";
+        if (!wayFilter.isEmpty())
+            ways = QStringList{wayFilter};
 
-        double bestRun = 1e9, bestCp = 1e9, longestGap = 0;
-        for (int round = 0; round < kRounds; ++round) {
-            RunFigures run{};
-            double cp = 0;
-            // Alternate who goes first, so neither profits from the other's cache.
-            for (int turn = 0; turn < 2; ++turn) {
-                if ((turn + round) % 2 == 0) {
-                    freshFolder(ours);
-                    run = timeRun(root, in, ours, names);
-                } else {
-                    freshFolder(theirs);
-                    cp = timeCp(in, theirs, names);
-                }
+        std::map<QString, std::vector<double>> clock;
+        std::map<QString, std::vector<double>> processor;
+        std::map<QString, qint64> blocks;
+        double longestGap = 0;
+        const int rounds = roundsWanted > 0 ? roundsWanted : set.rounds;
+        for (int round = 0; round < rounds; ++round) {
+            for (qsizetype turn = 0; turn < ways.size(); ++turn) {
+                // Rotate who goes first, so none profits from the others' cache.
+                const QString way = ways[(turn + round) % ways.size()];
+                const QString out = root + "/out-" + way;
+                freshFolder(out);
+                Timing timing;
+                if (way == "copier")
+                    timing = timeCopier(in, out, names);
+                else if (way == "run")
+                    timing = timeRun(root, in, out, names);
+                else if (way == "cp")
+                    timing = timeCp(in, out, sparse);
+                else
+                    timing = timeMmv(in, out);
+                clock[way].push_back(timing.seconds.clock);
+                processor[way].push_back(timing.seconds.processor);
+                longestGap = std::max(longestGap, timing.longestGapMs);
+                blocks[way] = allocatedBlocks(out);
+                QDir(out).removeRecursively();
             }
-            if (run.failures != 0)
-                std::fprintf(stderr, "the run named %d failures\n", run.failures);
-            std::printf("  %-22s round %d: run %7.3f s   cp %7.3f s   longest gap %6.1f ms\n",
-                        set.label, round + 1, run.seconds, cp, run.longestGapMs);
-            bestRun = std::min(bestRun, run.seconds);
-            bestCp = std::min(bestCp, cp);
-            longestGap = std::max(longestGap, run.longestGapMs);
         }
-        std::printf("%-22s run %.3f s, cp %.3f s, ratio %.2fx (target 1.3x); "
-                    "longest gap between yields %.1f ms (target 100 ms)\n",
-                    set.label, bestRun, bestCp, bestRun / bestCp, longestGap);
+
+        std::printf("%s, %d rounds: clock, then processor\n", set.label, rounds);
+        for (const QString &way : ways) {
+            std::printf("  %-7s %7.3f s", qPrintable(way), spreadOf(clock[way]).median);
+            if (way != "cp" && clock.count("cp")) {
+                const Spread ratio = pairedRatios(clock[way], clock["cp"]);
+                std::printf(" %5.2fx cp (%.2f-%.2f)", ratio.median, ratio.min, ratio.max);
+            } else {
+                std::printf("%22s", "");
+            }
+            std::printf("   %7.3f s", spreadOf(processor[way]).median);
+            if (way != "cp" && processor.count("cp")) {
+                const Spread ratio = pairedRatios(processor[way], processor["cp"]);
+                std::printf(" %5.2fx cp (%.2f-%.2f)", ratio.median, ratio.min, ratio.max);
+            }
+            if (sparse)
+                std::printf("   %lld KB allocated", blocks[way] / 2);
+            std::printf("\n");
+        }
+        if (ways.contains("run"))
+            std::printf("  longest stretch of the run without yielding: %.1f ms\n", longestGap);
         QDir(in).removeRecursively();
-        QDir(ours).removeRecursively();
-        QDir(theirs).removeRecursively();
     }
 
     struct rusage usage {};
