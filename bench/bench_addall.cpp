@@ -3,10 +3,12 @@
 // paired in every run with `find DIR -name '*.bmp'` on the same tree, and
 // the longest stretch without a yield to the event loop.
 //
-//   bench_addall [--files N] [--folders N] [--runs N] [--tree DIR] [--fresh]
+//   bench_addall [--files N] [--folders N] [--runs N] [--tree DIR] [--fresh] [--where]
+#include "check/check.h"
 #include "controller/controller.h"
 #include "core/settings.h"
 #include "folders/folders.h"
+#include "plan/plan.h"
 #include "support/bmptree.h"
 #include "support/figures.h"
 #include "support/scripteddialogs.h"
@@ -16,9 +18,15 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <QProcess>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <time.h>
 
 namespace {
 
@@ -64,6 +72,89 @@ void timeAddAll(const BmpTree &tree, Run &run)
                      qlonglong(dialogs.unexpected()));
 }
 
+// Call stacks, to tell where the longest stretch without a yield began and
+// ended: only with --where, since taking one at every yield costs time.
+struct Stack
+{
+    void *frames[40];
+    int depth = 0;
+};
+
+void printStack(const char *title, const Stack &stack)
+{
+    std::printf("  %s:%s\n", title, stack.depth ? "" : " the start of the command");
+    // Frames are return addresses; one byte back lands inside the call.
+    for (int i = 1; i < stack.depth; ++i) {
+        Dl_info info{};
+        if (!::dladdr(stack.frames[i], &info) || !info.dli_fname)
+            continue;
+        const quintptr offset = quintptr(stack.frames[i]) - quintptr(info.dli_fbase) - 1;
+        QProcess addr2line;
+        addr2line.start(QStringLiteral("addr2line"),
+                        {QStringLiteral("-f"), QStringLiteral("-i"), QStringLiteral("-C"), QStringLiteral("-s"), QStringLiteral("-e"),
+                         QString::fromLocal8Bit(info.dli_fname), QString::number(offset, 16)});
+        addr2line.waitForFinished(-1);
+        // With inlining, several function and line pairs, innermost first.
+        const QList<QByteArray> lines = addr2line.readAllStandardOutput().trimmed().split('\n');
+        bool atMain = false;
+        for (qsizetype l = 0; l + 1 < lines.size(); l += 2) {
+            const QByteArray function = lines[l].left(110);
+            if (function.startsWith("std::") || function.startsWith("??"))
+                continue;
+            std::printf("    %s  %s\n", function.constData(), lines[l + 1].constData());
+            atMain = atMain || function.startsWith("main");
+        }
+        if (atMain)
+            break;
+    }
+}
+
+void whereIsTheLongestStretch(const BmpTree &tree)
+{
+    QTemporaryDir store;
+    ScriptedDialogs dialogs(kExtension, tree.root);
+    Settings settings(store.filePath(QStringLiteral("s.conf")));
+    QElapsedTimer sinceYield;
+    qint64 longest = 0;
+    // The same in this thread's CPU time, which a busy machine does not stretch.
+    const auto cpuNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    qint64 cpuMark = cpuNow();
+    qint64 longestCpu = 0;
+    Stack previous, current, from, to;
+    YieldFn yield = [&] {
+        const qint64 cpu = cpuNow();
+        longestCpu = std::max(longestCpu, cpu - cpuMark);
+        cpuMark = cpu;
+        current.depth = ::backtrace(current.frames, std::size(current.frames));
+        if (sinceYield.nsecsElapsed() > longest) {
+            longest = sinceYield.nsecsElapsed();
+            from = previous;
+            to = current;
+        }
+        previous = current;
+        sinceYield.restart();
+    };
+    Controller controller(dialogs, settings, store.path(), yield);
+    controller.outputFolderEdited(store.path());
+    sinceYield.start();
+    controller.addAllFilesInFolder();
+    current.depth = ::backtrace(current.frames, std::size(current.frames));
+    if (sinceYield.nsecsElapsed() > longest) {
+        longest = sinceYield.nsecsElapsed();
+        from = previous;
+        to = current;
+    }
+    longestCpu = std::max(longestCpu, cpuNow() - cpuMark);
+    std::printf("longest stretch without a yield, with stacks taken: %.1f ms (the longest in CPU time: %.1f ms)\n",
+                longest / 1e6, longestCpu / 1e6);
+    printStack("it began at the yield", from);
+    printStack("it ended at", to);
+}
+
 // Where the time goes: the walk alone, the listing of every folder, and the
 // preview alone on the list Add All made.
 void breakdown(const BmpTree &tree)
@@ -89,9 +180,17 @@ void breakdown(const BmpTree &tree)
     timer.restart();
     controller.previewRename();
     const double previewMs = timer.nsecsElapsed() / 1e6;
+    // Its parts that do not yield: the plan, and setting up the checker.
+    timer.restart();
+    Plan plan(controller.files().items(), store.path());
+    const double planMs = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    RowChecker checker(plan, controller.files().items());
+    const double checkerMs = timer.nsecsElapsed() / 1e6;
     std::printf("  walk alone %.0f ms (%lld folders), files of every folder %.0f ms (%lld files), "
-                "preview with its status check alone %.0f ms\n",
-                walkMs, qlonglong(folders.size()), listMs, qlonglong(listed), previewMs);
+                "preview with its status check alone %.0f ms; the plan alone %.0f ms, the checker's "
+                "setup %.0f ms\n",
+                walkMs, qlonglong(folders.size()), listMs, qlonglong(listed), previewMs, planMs, checkerMs);
 }
 
 } // namespace
@@ -105,6 +204,8 @@ int main(int argc, char **argv)
     BmpTree::addOptions(parser);
     parser.addOption({QStringLiteral("runs"), QStringLiteral("Paired runs (default 5)."), QStringLiteral("n"),
                       QStringLiteral("5")});
+    parser.addOption({QStringLiteral("where"),
+                      QStringLiteral("Also show where the longest stretch without a yield began and ended.")});
     parser.process(app);
     const BmpTree tree = BmpTree::fromOptions(parser);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
@@ -145,6 +246,8 @@ int main(int argc, char **argv)
         yields = run.yields;
     }
     breakdown(tree);
+    if (parser.isSet(QStringLiteral("where")))
+        whereIsTheLongestStretch(tree);
 
     const Spread ratio = spreadOf(ratios);
     const Spread add = spreadOf(ours);

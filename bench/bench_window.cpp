@@ -25,7 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTableView>
+#include <QAbstractItemView>
 #include <QWindow>
 
 #include <algorithm>
@@ -206,8 +206,8 @@ WindowRun windowRun(const BmpTree &tree, WaitMeter &meter)
     window.show();
     while (!window.windowHandle() || !window.windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    auto *files = child<QTableView>(window, "ListView1");
-    auto *preview = child<QTableView>(window, "ListView2");
+    auto *files = child<QAbstractItemView>(window, "ListView1");
+    auto *preview = child<QAbstractItemView>(window, "ListView2");
     for (QWidget *viewport : {files->viewport(), preview->viewport()})
         benchApp()->painted[viewport] = {};
     idle(300);
