@@ -6,6 +6,8 @@
 
 #include <unordered_set>
 
+#include <dirent.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,9 +120,46 @@ QString refusalReason(const RowCheck &check, const QString &clashFrom)
     }
 }
 
+// What a folder listing says of one entry.
+struct ListedEntry
+{
+    unsigned char type; // d_type
+    ino_t inode;
+};
+
+// The entries of a folder by name; false when it cannot be read.
+bool readListing(int folderFd, QHash<QByteArray, ListedEntry> &entries)
+{
+    entries.clear();
+    const int fd = folderFd < 0 ? -1 : ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    DIR *dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (const dirent *entry = ::readdir(dir))
+        entries.insert(QByteArray(entry->d_name), {entry->d_type, entry->d_ino});
+    ::closedir(dir);
+    return true;
+}
+
+// Rows from one folder worth reading the folder for instead of looking at
+// each of them.
+constexpr int kListedRun = 32;
+
 struct RowChecker::Impl
 {
     QChar sep = nativeSeparator();
+    RowChecker::Mode mode = RowChecker::Mode::Live;
+    // Listed: what stands in the output folder, and in the From folder now
+    // looked at when it has many rows.
+    QHash<QByteArray, ListedEntry> outputEntries;
+    bool outputListed = false;
+    QHash<QByteArray, ListedEntry> fromEntries;
+    bool fromListed = false;
+    dev_t fromDevice = 0;
     Fd output;
     FileId outputId;
     bool outputExists = false;
@@ -175,9 +214,10 @@ struct RowChecker::Impl
     }
 };
 
-RowChecker::RowChecker(const Plan &plan, const QStringList &inputs)
+RowChecker::RowChecker(const Plan &plan, const QStringList &inputs, Mode mode)
     : m_plan(plan), d(std::make_unique<Impl>())
 {
+    d->mode = mode;
     d->output.reset(openFolder(plan.toFolder()));
     d->outputExists = folderIdentity(d->output.get(), d->outputId);
     d->isOutputFolder.insert(plan.toFolder(), true);
@@ -195,9 +235,17 @@ RowChecker::RowChecker(const Plan &plan, const QStringList &inputs)
         if (lastSame)
             d->inputNames.insert(input.mid(folder.size()));
     }
+    refresh();
 }
 
 RowChecker::~RowChecker() = default;
+
+void RowChecker::refresh()
+{
+    d->fromFolderKnown = false;
+    d->outputListed = d->mode == Mode::Listed && d->outputExists
+        && readListing(d->output.get(), d->outputEntries);
+}
 
 RowCheck RowChecker::check(int row)
 {
@@ -212,12 +260,34 @@ RowCheck RowChecker::check(int row)
         d->fromFolder = fromFolder.toString();
         d->fromFolderFd.reset(openFolder(d->fromFolder.isEmpty() ? QStringLiteral(".") : d->fromFolder));
         d->fromFolderIsOutput = d->inOutputFolder(normalizeSeparators(d->fromFolder, d->sep));
+        d->fromListed = false;
+        if (d->mode == Mode::Listed) {
+            int run = 1;
+            while (run < kListedRun && row + run < m_plan.count()
+                   && QStringView(m_plan.from(row + run)).startsWith(fromFolder)
+                   && m_plan.fromName(row + run).size() == m_plan.from(row + run).size() - fromFolder.size())
+                ++run;
+            struct stat folder {};
+            if (run == kListedRun && ::fstat(d->fromFolderFd.get(), &folder) == 0) {
+                d->fromDevice = folder.st_dev;
+                d->fromListed = readListing(d->fromFolderFd.get(), d->fromEntries);
+            }
+        }
     }
     struct stat source {};
     const QByteArray encodedFrom = QFile::encodeName(fromName.toString());
-    if (d->fromFolderFd.get() < 0
-        || ::fstatat(d->fromFolderFd.get(), encodedFrom.constData(), &source, 0) != 0)
+    const auto listed = d->fromListed ? d->fromEntries.constFind(encodedFrom) : d->fromEntries.constEnd();
+    if (d->fromListed && listed == d->fromEntries.constEnd())
         return {RowStatus::NotAFile, StatusDetail::Missing};
+    if (d->fromListed && listed->type == DT_REG) {
+        // A plain file, not a link: the listing says all that is needed.
+        source.st_mode = S_IFREG;
+        source.st_dev = d->fromDevice;
+        source.st_ino = listed->inode;
+    } else if (d->fromFolderFd.get() < 0
+               || ::fstatat(d->fromFolderFd.get(), encodedFrom.constData(), &source, 0) != 0) {
+        return {RowStatus::NotAFile, StatusDetail::Missing};
+    }
     if (S_ISDIR(source.st_mode))
         return {RowStatus::NotAFile, StatusDetail::Folder};
     if (!S_ISREG(source.st_mode))
@@ -233,7 +303,7 @@ RowCheck RowChecker::check(int row)
 
     const QByteArray encodedTo = QFile::encodeName(toName);
     struct stat own {};
-    if (!d->outputExists
+    if (!d->outputExists || (d->outputListed && !d->outputEntries.contains(encodedTo))
         || ::fstatat(d->output.get(), encodedTo.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0)
         return {RowStatus::New, StatusDetail::None};
     // What a link at To leads to counts as standing there: the copy would

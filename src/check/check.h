@@ -54,16 +54,25 @@ QString refusalReason(const RowCheck &check, const QString &clashFrom = QString(
 class RowChecker
 {
 public:
+    // Live: every check looks at the files as they stand, as a run needs
+    // just before each copy. Listed: for a preview or a dry run, the output
+    // folder and each folder with many rows are read once per pass, so a
+    // row costs a lookup instead of two looks at the disk.
+    enum class Mode { Live, Listed };
+
     // `inputs`: every listed input (the file list's items).
-    RowChecker(const Plan &plan, const QStringList &inputs);
+    RowChecker(const Plan &plan, const QStringList &inputs, Mode mode = Mode::Live);
     ~RowChecker();
     RowChecker(const RowChecker &) = delete;
     RowChecker &operator=(const RowChecker &) = delete;
 
     const Plan &plan() const { return m_plan; }
 
-    // The row's status as the file system stands now.
+    // The row's status as the file system stands now (Listed: as it stood
+    // when the pass began).
     RowCheck check(int row);
+    // Begins a new pass: what was read of the folders is read again.
+    void refresh();
 
 private:
     struct Impl;

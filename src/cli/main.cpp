@@ -175,7 +175,7 @@ private:
 
     void printChecks(const Plan &plan, const QStringList &files)
     {
-        RowChecker checker(plan, files);
+        RowChecker checker(plan, files, RowChecker::Mode::Listed);
         RowPrinter printer(stdout, m_o.json, m_bar);
         const int n = plan.count();
         for (int row = 0; row < n; ++row) {

@@ -100,7 +100,10 @@ void Controller::checkRows(bool newChecker)
         return;
     }
     if (newChecker || !m_checker)
-        m_checker = std::make_unique<RowChecker>(m_preview.plan(), m_files.items());
+        m_checker = std::make_unique<RowChecker>(m_preview.plan(), m_files.items(),
+                                                 RowChecker::Mode::Listed);
+    else
+        m_checker->refresh();
     const int n = m_preview.count();
     std::vector<RowCheck> batch;
     for (int first = 0; first < n; first += kCheckBatch) {

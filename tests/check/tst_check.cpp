@@ -48,12 +48,13 @@ private slots:
     void statuses_data();
     void statuses();
     void changesAreSeen();
+    void listedAgreesWithLive();
 };
 
 void TestCheck::statuses_data()
 {
     QTest::addColumn<QStringList>("tree");
-    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("inputs");
     QTest::addColumn<QString>("output");
     QTest::addColumn<QStringList>("expected"); // per row: status, and the reason's start
 
@@ -113,22 +114,24 @@ void TestCheck::statuses_data()
 void TestCheck::statuses()
 {
     QFETCH(QStringList, tree);
-    QFETCH(QStringList, listed);
+    QFETCH(QStringList, inputs);
     QFETCH(QString, output);
     QFETCH(QStringList, expected);
 
     QTemporaryDir dir;
     for (const QString &entry : tree)
         build(dir.path(), entry);
-    QStringList inputs;
-    for (const QString &path : listed)
-        inputs << dir.filePath(path);
-    const Plan plan(inputs, dir.filePath(output));
+    QStringList paths;
+    for (const QString &path : inputs)
+        paths << dir.filePath(path);
+    const Plan plan(paths, dir.filePath(output));
     QCOMPARE(plan.count(), expected.size());
-    RowChecker checker(plan, inputs);
+    RowChecker live(plan, paths);
+    RowChecker listed(plan, paths, RowChecker::Mode::Listed);
 
     for (int row = 0; row < plan.count(); ++row) {
-        const RowCheck check = checker.check(row);
+        const RowCheck check = live.check(row);
+        QCOMPARE(int(listed.check(row).status), int(check.status));
         const int first = plan.clashesWith(row);
         QString got = statusName(check.status);
         if (isRefused(check.status))
@@ -160,6 +163,47 @@ void TestCheck::changesAreSeen()
     QCOMPARE(checker.check(1).status, RowStatus::Replaces);
     QVERIFY(QFile::remove(dir.filePath("in/x1.bmp")));
     QCOMPARE(checker.check(0).status, RowStatus::NotAFile);
+}
+
+void TestCheck::listedAgreesWithLive()
+{
+    // Enough rows from one folder that a listed pass reads the folder
+    // instead of looking at each file: every kind of entry is in it.
+    QTemporaryDir dir;
+    QStringList inputs;
+    for (int i = 1; i <= 40; ++i)
+        inputs << dir.filePath(QString("in/f%1.bmp").arg(i));
+    for (int i = 1; i <= 35; ++i)
+        build(dir.path(), QString("file:in/f%1.bmp").arg(i));
+    build(dir.path(), "dir:in/f36.bmp");
+    build(dir.path(), "fifo:in/f37.bmp");
+    build(dir.path(), "link:in/f38.bmp=in/f1.bmp");
+    build(dir.path(), "link:in/f39.bmp=in/gone.bmp");
+    // f40 is missing.
+    build(dir.path(), "ro:out/f01.bmp");
+    build(dir.path(), "file:out/f02.bmp");
+    build(dir.path(), "hard:out/f03.bmp=in/f4.bmp");
+    build(dir.path(), "link:out/f05.bmp=in/f6.bmp");
+    build(dir.path(), "dir:out/f07.bmp");
+    Plan plan(inputs, dir.filePath("out"));
+    RowChecker live(plan, inputs);
+    RowChecker listed(plan, inputs, RowChecker::Mode::Listed);
+    QStringList seen;
+    for (int row = 0; row < plan.count(); ++row) {
+        const RowCheck want = live.check(row);
+        const RowCheck got = listed.check(row);
+        QVERIFY2(got.status == want.status && got.detail == want.detail, qPrintable(plan.from(row)));
+        seen << statusName(want.status);
+    }
+    seen.removeDuplicates();
+    seen.sort();
+    QCOMPARE(seen, (QStringList{"input", "new", "not a file", "protected", "replaces"}));
+
+    // A listed pass sees what stood when it began; a new pass sees changes.
+    build(dir.path(), "file:out/f08.bmp");
+    QCOMPARE(listed.check(7).status, RowStatus::New);
+    listed.refresh();
+    QCOMPARE(listed.check(7).status, RowStatus::Replaces);
 }
 
 QTEST_GUILESS_MAIN(TestCheck)
