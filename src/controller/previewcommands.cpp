@@ -99,11 +99,27 @@ void Controller::checkRows(bool newChecker)
         m_checker.reset();
         return;
     }
+    // Let the new rows show before the first of them are checked.
+    const auto stillCurrent = [&] {
+        try {
+            m_yield();
+        } catch (...) {
+            // Not a guarded command: rows left unchecked are checked again
+            // by the run anyway.
+            return false;
+        }
+        // A change made while yielding has started a check of its own.
+        return generation == m_checkGeneration;
+    };
+    if (!stillCurrent())
+        return;
     if (newChecker || !m_checker)
         m_checker = std::make_unique<RowChecker>(m_preview.plan(), m_files.items(),
                                                  RowChecker::Mode::Listed);
     else
         m_checker->refresh();
+    if (!stillCurrent())
+        return;
     const int n = m_preview.count();
     std::vector<RowCheck> batch;
     for (int first = 0; first < n; first += kCheckBatch) {
@@ -112,15 +128,7 @@ void Controller::checkRows(bool newChecker)
         for (int row = first; row < last; ++row)
             batch.push_back(m_checker->check(row));
         m_preview.setChecks(first + 1, batch);
-        try {
-            m_yield();
-        } catch (...) {
-            // Not a guarded command: rows left unchecked are checked again
-            // by the run anyway.
-            return;
-        }
-        // A change made while yielding has started a check of its own.
-        if (generation != m_checkGeneration)
+        if (!stillCurrent())
             return;
     }
 }

@@ -3,6 +3,7 @@
 #include "plan/padding.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 // Paths between two yields: a few milliseconds of work.
@@ -57,33 +58,25 @@ Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, con
         return std::pair{from.mid(row.nameStart, row.numberStart - row.nameStart),
                          from.mid(row.numberEnd - row.significant)};
     };
-    // Sorted by hash and then by row, rows with one name stand together,
-    // the first in list order first.
-    std::vector<std::pair<size_t, int>> byHash;
-    byHash.reserve(rows.size());
+    // An open table of the first row of each name, by hash: a row whose
+    // name is already there clashes with that first row.
+    const size_t capacity = std::bit_ceil(std::max<size_t>(16, rows.size() * 2));
+    std::vector<std::pair<size_t, int>> firstOfName(capacity, {0, -1});
     for (int i = 0; i < int(rows.size()); ++i) {
         pace();
         const auto [prefix, rest] = key(rows[size_t(i)]);
-        byHash.emplace_back(qHashMulti(0, prefix, rest), i);
-    }
-    std::sort(byHash.begin(), byHash.end());
-    for (size_t start = 0; start < byHash.size();) {
-        size_t end = start + 1;
-        while (end < byHash.size() && byHash[end].first == byHash[start].first)
-            ++end;
-        // Within one hash, names may still differ: each row goes with the
-        // first earlier row of the same name.
-        for (size_t i = start + 1; i < end; ++i) {
-            const int row = byHash[i].second;
-            for (size_t j = start; j < i; ++j) {
-                const int earlier = byHash[j].second;
-                if (key(rows[size_t(earlier)]) == key(rows[size_t(row)])) {
-                    data->clashFirst.insert(row, data->clashFirst.value(earlier, earlier));
-                    break;
-                }
+        const size_t hash = qHashMulti(0, prefix, rest);
+        for (size_t slot = hash & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
+            auto &[slotHash, first] = firstOfName[slot];
+            if (first < 0) {
+                firstOfName[slot] = {hash, i};
+                break;
+            }
+            if (slotHash == hash && key(rows[size_t(first)]) == key(rows[size_t(i)])) {
+                data->clashFirst.insert(i, first);
+                break;
             }
         }
-        start = end;
     }
     m_data = std::move(data);
 }
