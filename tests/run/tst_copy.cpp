@@ -44,6 +44,7 @@ struct stat statOf(const QString &path)
     return st;
 }
 
+// Larger than the copy's chunk, so data of this size spans several.
 constexpr qint64 kChunk = qint64(8) << 20;
 
 CopyResult copyWith(bool unnamed, const QString &source, const QString &target,
@@ -323,7 +324,8 @@ void TestCopy::keepsHoles()
     bool overChunk = false;
     for (qsizetype i = 1; i < blocks.size(); i += 2)
         overChunk = overChunk || blocks[i] > kChunk;
-    QCOMPARE(yields > 0, overChunk);
+    if (overChunk)
+        QVERIFY(yields > 0);
 }
 
 void TestCopy::longNames_data()
