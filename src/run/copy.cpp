@@ -353,11 +353,15 @@ private:
     const YieldFn &m_yield;
 };
 
-// Why a file that stands at the destination must stay, or nullptr.
+// Why what stands at the destination must stay, or nullptr. A link there
+// is replaced, not the file it leads to, so only that file's kind counts.
 const char *keepsTarget(int folder, const char *name, const struct stat &source)
 {
     struct stat st {};
-    if (::fstatat(folder, name, &st, 0) != 0)
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return nullptr;
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && ::fstatat(folder, name, &st, 0) != 0)
         return nullptr;
     if (S_ISDIR(st.st_mode))
         return "a folder stands at the destination";
@@ -365,7 +369,7 @@ const char *keepsTarget(int folder, const char *name, const struct stat &source)
         return "something other than a file stands at the destination";
     if (st.st_dev == source.st_dev && st.st_ino == source.st_ino)
         return "the destination is the source file itself";
-    if (!(st.st_mode & S_IWUSR))
+    if (!link && !(st.st_mode & S_IWUSR))
         return "the file there is read-only";
     return nullptr;
 }

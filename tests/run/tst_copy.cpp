@@ -197,6 +197,8 @@ void TestCopy::checks_data()
                                               << "cannot replace the file: the destination is the source file itself";
     QTest::newRow("destination/fifo") << "%1/in/a.txt" << "%1/out/fifo"
                                       << "cannot replace the file: something other than a file stands at the destination";
+    // Only the link goes; the file it led to keeps its protection.
+    QTest::newRow("replacesLinkToReadOnly") << "%1/in/a.txt" << "%1/out/link.txt" << "";
     QTest::newRow("doubledSeparators") << "%1//in//a.txt" << "%1/out//b.txt" << "";
     QTest::newRow("replacesWritable") << "%1/in/a.txt" << "%1/out/old.txt" << "";
 }
@@ -217,6 +219,7 @@ void TestCopy::checks()
              0);
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("out/fifo")).constData(), 0644), 0);
     QVERIFY(writeFile(dir.filePath("out/old.txt"), "old"));
+    makeLink(dir.filePath("out/locked.txt"), dir.filePath("out/link.txt"));
     QStringList expected = entries(dir.filePath("out"));
 
     const CopyResult result =
