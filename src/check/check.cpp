@@ -48,6 +48,17 @@ private:
     int m_fd;
 };
 
+// The file-name encoding, which is UTF-8 here; toUtf8 is many times
+// quicker than the general encodeName on a path per row.
+QByteArray encoded(QStringView name)
+{
+#ifdef Q_OS_WIN
+    return QFile::encodeName(name.toString());
+#else
+    return name.toUtf8();
+#endif
+}
+
 int openFolder(const QString &folder)
 {
     const QByteArray encoded = QFile::encodeName(folder);
@@ -207,7 +218,7 @@ struct RowChecker::Impl
                 folderFd.reset(openFolder(folder.isEmpty() ? QStringLiteral(".") : folder.toString()));
             }
             struct stat st {};
-            const QByteArray name = QFile::encodeName(input.mid(folder.size()));
+            const QByteArray name = encoded(QStringView(input).mid(folder.size()));
             if (folderFd.get() >= 0 && ::fstatat(folderFd.get(), name.constData(), &st, 0) == 0)
                 inputIds.insert({st.st_dev, st.st_ino});
         }
@@ -275,7 +286,7 @@ RowCheck RowChecker::check(int row)
         }
     }
     struct stat source {};
-    const QByteArray encodedFrom = QFile::encodeName(fromName.toString());
+    const QByteArray encodedFrom = encoded(fromName);
     const auto listed = d->fromListed ? d->fromEntries.constFind(encodedFrom) : d->fromEntries.constEnd();
     if (d->fromListed && listed == d->fromEntries.constEnd())
         return {RowStatus::NotAFile, StatusDetail::Missing};
@@ -301,7 +312,7 @@ RowCheck RowChecker::check(int row)
     if (d->inputNames.contains(toName))
         return {RowStatus::Input, StatusDetail::None};
 
-    const QByteArray encodedTo = QFile::encodeName(toName);
+    const QByteArray encodedTo = encoded(toName);
     struct stat own {};
     if (!d->outputExists || (d->outputListed && !d->outputEntries.contains(encodedTo))
         || ::fstatat(d->output.get(), encodedTo.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0)
