@@ -15,10 +15,10 @@ namespace {
 // Builds one entry of a tree from "kind:path[=target]", paths relative to
 // `root`: file, ro (a read-only file), dir, fifo, link (symbolic, to
 // target), hard (a hard link of target).
-void build(const QString &root, const QString &spec)
+void build(const QString &root, const QString &entry)
 {
-    const QString kind = spec.section(':', 0, 0);
-    const QString rest = spec.section(':', 1);
+    const QString kind = entry.section(':', 0, 0);
+    const QString rest = entry.section(':', 1);
     const QString path = root + '/' + rest.section('=', 0, 0);
     const QString target = root + '/' + rest.section('=', 1);
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
@@ -36,7 +36,7 @@ void build(const QString &root, const QString &spec)
     else if (kind == "hard")
         QCOMPARE(::link(QFile::encodeName(target).constData(), p.constData()), 0);
     else
-        QFAIL(qPrintable("unknown entry " + spec));
+        QFAIL(qPrintable("unknown entry " + entry));
 }
 
 } // namespace
