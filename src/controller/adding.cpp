@@ -234,12 +234,12 @@ void Controller::addAllFilesInFolder()
     QList<QByteArray> lost;
     if (go) {
         guard.step(108, [&] { m_settings.writeSetting(QStringLiteral("LastFolder"), folder); });
-        guard.step(112, [&] { setPointer(PointerKind::Hourglass); });
+        setPointer(PointerKind::Hourglass);
         lost = lostNamesBehind(folder);
         if (lost.isEmpty())
             appendFolderTree(m_files, reporter(), m_yield, folder, QStringLiteral("*.") + bareExtension(ext),
                              &guard, lost);
-        guard.step(134, [&] { setPointer(PointerKind::Default); });
+        setPointer(PointerKind::Default);
     }
     tellLostNames(m_dialogs, lost);
     guard.step(136, [&] { previewRename(); });

@@ -26,7 +26,7 @@ enum class DragEdge { None, Top, Bottom };
 // models, the pointer, the progress, the guarded steps and the dialogs. The
 // window turns events into calls here and signals from here into widget
 // changes; nothing in here needs a widget. The work itself is done by the
-// stages below (folders, plan, run, samples).
+// stages below (folders, plan, check, run, samples).
 class Controller : public QObject
 {
     Q_OBJECT

@@ -32,7 +32,7 @@ void Controller::previewRename()
     // A large list yields while its plan is made; a change of the list in
     // the meantime starts a refresh of its own, which this one leaves to.
     const quint64 generation = ++m_previewGeneration;
-    guard.step(100, [&] { setPointer(PointerKind::Hourglass); });
+    setPointer(PointerKind::Hourglass);
     guard.step(102, [&] {
         m_checker.reset();
         m_preview.clear();
@@ -43,8 +43,8 @@ void Controller::previewRename()
         setPointer(PointerKind::Default);
         return;
     }
-    guard.step(106, [&] { setRemoveZeroEnabled(false); });
-    guard.step(108, [&] { setPointer(PointerKind::Default); });
+    setRemoveZeroEnabled(false);
+    setPointer(PointerKind::Default);
     checkRows(true);
 }
 
@@ -78,17 +78,16 @@ void Controller::adjustZeros(bool add)
         guard.step(100, [&] { m_dialogs.message(tr("No files previewed.")); });
         return;
     }
-    guard.step(102, [&] { setPointer(PointerKind::Hourglass); });
-    guard.step(104, [&] { add ? m_preview.addZero() : m_preview.removeZero(); });
-    guard.step(106, [&] {
-        // "Remove Zero" is on after an added zero, and off as soon as one
-        // row has no zero left to give.
-        if (add)
-            setRemoveZeroEnabled(true);
-        else if (!m_preview.plan().everyNumberStartsWithZero())
-            setRemoveZeroEnabled(false);
-    });
-    guard.step(108, [&] { setPointer(PointerKind::Default); });
+    setPointer(PointerKind::Hourglass);
+    // One number for the whole list: nothing here can fail.
+    add ? m_preview.addZero() : m_preview.removeZero();
+    // "Remove Zero" is on after an added zero, and off as soon as one row
+    // has no zero left to give.
+    if (add)
+        setRemoveZeroEnabled(true);
+    else if (!m_preview.plan().everyNumberStartsWithZero())
+        setRemoveZeroEnabled(false);
+    setPointer(PointerKind::Default);
     checkRows(false);
 }
 

@@ -55,7 +55,7 @@ void Controller::startRenaming()
             // Stopped between files only: the rows left stay cancelled.
             if (m_cancelRun)
                 break;
-            guard.step(106, [&] { setProgress(double(i) / double(n) * 100.0, m_progressText); });
+            setProgress(double(i) / double(n) * 100.0, m_progressText);
             RowOutcome &outcome = outcomes[size_t(i - 1)];
             guard.step(108, [&] { outcome = runner->check(i - 1); });
             if (outcome.result != RowResult::Pending)
@@ -69,8 +69,8 @@ void Controller::startRenaming()
     } else {
         guard.step(116, [&] { m_dialogs.message(folderMissingText(m_outputFolder)); });
     }
-    guard.step(118, [&] { setPointer(PointerKind::Default); });
-    guard.step(120, [&] { setProgress(0.0, tr("Progress Bar")); });
+    setPointer(PointerKind::Default);
+    setProgress(0.0, tr("Progress Bar"));
     if (!usable)
         return;
     QString notWritten;
