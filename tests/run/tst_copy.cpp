@@ -60,6 +60,19 @@ bool isTemporary(const QString &name)
     return name.startsWith(QLatin1String(".zf-"));
 }
 
+// Both ways of building a copy, to a new name and over an existing file.
+void newOrReplacingTable()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<bool>("targetExists");
+
+    for (const bool unnamed : {true, false}) {
+        const QByteArray way = unnamed ? "unnamed/" : "named/";
+        QTest::newRow(way + "new") << unnamed << false;
+        QTest::newRow(way + "replacing") << unnamed << true;
+    }
+}
+
 // The id of a process that has ended.
 pid_t goneProcess()
 {
@@ -333,14 +346,7 @@ void TestCopy::keepsHoles()
 
 void TestCopy::longNames_data()
 {
-    QTest::addColumn<bool>("unnamed");
-    QTest::addColumn<bool>("targetExists");
-
-    for (const bool unnamed : {true, false}) {
-        const QByteArray way = unnamed ? "unnamed/" : "named/";
-        QTest::newRow(way + "new") << unnamed << false;
-        QTest::newRow(way + "replacing") << unnamed << true;
-    }
+    newOrReplacingTable();
 }
 
 // A name of 255 bytes at the end of a path of 4,095: the longest Linux takes.
@@ -372,14 +378,7 @@ void TestCopy::longNames()
 
 void TestCopy::killedCopy_data()
 {
-    QTest::addColumn<bool>("unnamed");
-    QTest::addColumn<bool>("targetExists");
-
-    for (const bool unnamed : {true, false}) {
-        const QByteArray way = unnamed ? "unnamed/" : "named/";
-        QTest::newRow(way + "new") << unnamed << false;
-        QTest::newRow(way + "replacing") << unnamed << true;
-    }
+    newOrReplacingTable();
 }
 
 // A run killed in the middle of a large copy, then the next run.
