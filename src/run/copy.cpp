@@ -492,6 +492,26 @@ CopyResult FileCopier::State::copy(const QByteArray &from, const QByteArray &to,
 
     const mode_t mode = (st.st_mode & 0777) | S_IRUSR | S_IWUSR;
 
+    // An empty file is whole as soon as it exists, so it needs no
+    // temporary when nothing stands at the destination. A file that only
+    // claims to be empty (as pseudo-files do) shows content when read.
+    if (st.st_size == 0) {
+        char probe;
+        if (::pread(in.get(), &probe, 1, 0) == 0) {
+            FileDescriptor empty(::openat(dir, name.constData(),
+                                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+            if (empty.valid()) {
+                const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+                ::futimens(empty.get(), times);
+                if (const int error = empty.close()) {
+                    ::unlinkat(dir, name.constData(), 0);
+                    return failed("copy failed", error);
+                }
+                return CopyResult::success();
+            }
+        }
+    }
+
     FileDescriptor out;
     TemporaryName temporary(dir);
     bool unnamed = unnamedFiles;

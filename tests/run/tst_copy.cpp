@@ -98,6 +98,7 @@ private slots:
     void checks();
     void failedCopyKeepsTarget_data();
     void failedCopyKeepsTarget();
+    void pseudoFile();
     void keepsHoles_data();
     void keepsHoles();
     void longNames_data();
@@ -123,6 +124,7 @@ void TestCopy::copies_data()
     for (const bool unnamed : {true, false}) {
         const QByteArray way = unnamed ? "unnamed/" : "named/";
         QTest::newRow(way + "empty") << unnamed << qint64(0) << true;
+        QTest::newRow(way + "emptyNew") << unnamed << qint64(0) << false;
         QTest::newRow(way + "newTarget") << unnamed << qint64(1000) << false;
         // The old file is longer: none of its tail may survive.
         QTest::newRow(way + "shorterThanTarget") << unnamed << qint64(1000) << true;
@@ -150,6 +152,7 @@ void TestCopy::copies()
     QVERIFY(readFile(target) == data);
     QCOMPARE(entries(dir.filePath("out")), QStringList{"b.bin"});
     QVERIFY(readFile(source) == data);
+    QCOMPARE(statOf(target).st_mtim.tv_nsec, statOf(source).st_mtim.tv_nsec);
 }
 
 void TestCopy::modeAndTime_data()
@@ -283,6 +286,18 @@ void TestCopy::failedCopyKeepsTarget()
     QCOMPARE(*reason, QStringLiteral("copy failed: file too large for the destination"));
     QCOMPARE(readFile(target), QByteArray("the file to be replaced"));
     QCOMPARE(entries(dir.filePath("out")), QStringList{"a.bin"});
+}
+
+// A file that says it is empty and is not, as the kernel's own files do.
+void TestCopy::pseudoFile()
+{
+    const QString source = QStringLiteral("/proc/version");
+    if (statOf(source).st_size != 0 || readFile(source).isEmpty())
+        QSKIP("needs /proc/version, a file of size 0 that reads as text");
+    QTemporaryDir dir;
+    const CopyResult result = copyWith(true, source, dir.filePath("version"));
+    QVERIFY2(result.ok, qPrintable(result.reason));
+    QCOMPARE(readFile(dir.filePath("version")), readFile(source));
 }
 
 void TestCopy::keepsHoles_data()
