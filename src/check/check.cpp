@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+#include <bit>
 #include <unordered_set>
+#include <vector>
 
 #include <dirent.h>
 
@@ -138,23 +141,72 @@ struct ListedEntry
     ino_t inode;
 };
 
-// The entries of a folder by name; false when it cannot be read.
-bool readListing(int folderFd, QHash<QByteArray, ListedEntry> &entries)
+// A folder's entries by name, read in one pass: the names in one block and
+// an open table of their hashes, so a folder of a hundred thousand files is
+// read in a few milliseconds.
+class Listing
 {
-    entries.clear();
-    const int fd = folderFd < 0 ? -1 : ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    DIR *dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return false;
+public:
+    // False when the folder cannot be read.
+    bool read(int folderFd)
+    {
+        m_names.clear();
+        m_slots.clear();
+        const int fd = folderFd < 0 ? -1 : ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        DIR *dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            return false;
+        }
+        std::vector<Slot> entries;
+        while (const dirent *entry = ::readdir(dir)) {
+            const QByteArrayView name(entry->d_name);
+            entries.push_back({hashOf(name), quint32(m_names.size()), quint32(name.size()),
+                               {entry->d_type, entry->d_ino}});
+            m_names.append(name);
+        }
+        ::closedir(dir);
+        m_slots.assign(std::bit_ceil(std::max<size_t>(16, entries.size() * 2)), Slot{0, 0, 0, {}});
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &entry : entries) {
+            size_t at = entry.hash & mask;
+            while (m_slots[at].length != 0)
+                at = (at + 1) & mask;
+            m_slots[at] = entry;
+        }
+        return true;
     }
-    while (const dirent *entry = ::readdir(dir))
-        entries.insert(QByteArray(entry->d_name), {entry->d_type, entry->d_ino});
-    ::closedir(dir);
-    return true;
-}
+
+    const ListedEntry *find(QByteArrayView name) const
+    {
+        if (m_slots.empty() || name.isEmpty())
+            return nullptr;
+        const size_t hash = hashOf(name);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = hash & mask; m_slots[at].length != 0; at = (at + 1) & mask) {
+            const Slot &slot = m_slots[at];
+            if (slot.hash == hash && QByteArrayView(m_names.constData() + slot.offset, slot.length) == name)
+                return &slot.entry;
+        }
+        return nullptr;
+    }
+
+private:
+    struct Slot
+    {
+        size_t hash;
+        quint32 offset;
+        quint32 length; // 0 for an empty slot: no name is empty
+        ListedEntry entry;
+    };
+
+    static size_t hashOf(QByteArrayView name) { return qHash(name); }
+
+    QByteArray m_names;
+    std::vector<Slot> m_slots;
+};
 
 // Rows from one folder worth reading the folder for instead of looking at
 // each of them.
@@ -166,9 +218,9 @@ struct RowChecker::Impl
     RowChecker::Mode mode = RowChecker::Mode::Live;
     // Listed: what stands in the output folder, and in the From folder now
     // looked at when it has many rows.
-    QHash<QByteArray, ListedEntry> outputEntries;
+    Listing outputEntries;
     bool outputListed = false;
-    QHash<QByteArray, ListedEntry> fromEntries;
+    Listing fromEntries;
     bool fromListed = false;
     dev_t fromDevice = 0;
     Fd output;
@@ -255,7 +307,7 @@ void RowChecker::refresh()
 {
     d->fromFolderKnown = false;
     d->outputListed = d->mode == Mode::Listed && d->outputExists
-        && readListing(d->output.get(), d->outputEntries);
+        && d->outputEntries.read(d->output.get());
 }
 
 RowCheck RowChecker::check(int row)
@@ -281,14 +333,14 @@ RowCheck RowChecker::check(int row)
             struct stat folder {};
             if (run == kListedRun && ::fstat(d->fromFolderFd.get(), &folder) == 0) {
                 d->fromDevice = folder.st_dev;
-                d->fromListed = readListing(d->fromFolderFd.get(), d->fromEntries);
+                d->fromListed = d->fromEntries.read(d->fromFolderFd.get());
             }
         }
     }
     struct stat source {};
     const QByteArray encodedFrom = encoded(fromName);
-    const auto listed = d->fromListed ? d->fromEntries.constFind(encodedFrom) : d->fromEntries.constEnd();
-    if (d->fromListed && listed == d->fromEntries.constEnd())
+    const ListedEntry *listed = d->fromListed ? d->fromEntries.find(encodedFrom) : nullptr;
+    if (d->fromListed && !listed)
         return {RowStatus::NotAFile, StatusDetail::Missing};
     if (d->fromListed && listed->type == DT_REG) {
         // A plain file, not a link: the listing says all that is needed.
@@ -314,7 +366,7 @@ RowCheck RowChecker::check(int row)
 
     const QByteArray encodedTo = encoded(toName);
     struct stat own {};
-    if (!d->outputExists || (d->outputListed && !d->outputEntries.contains(encodedTo))
+    if (!d->outputExists || (d->outputListed && !d->outputEntries.find(encodedTo))
         || ::fstatat(d->output.get(), encodedTo.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0)
         return {RowStatus::New, StatusDetail::None};
     // What a link at To leads to counts as standing there: the copy would
