@@ -113,7 +113,8 @@ QString refusalReason(const RowCheck &check, const QString &clashFrom)
     case RowStatus::Input:
         return QCoreApplication::translate("Check", "another listed input file stands at its To path, and input files are never changed");
     case RowStatus::Clash:
-        return QStringLiteral("%1 has the same To path and is written instead").arg(clashFrom);
+        return QCoreApplication::translate("Check", "%1 has the same To path and is written instead")
+            .arg(clashFrom);
     case RowStatus::Protected:
         return check.detail == StatusDetail::ReadOnly
             ? QCoreApplication::translate("Check", "a read-only file stands at its To path")
