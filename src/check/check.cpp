@@ -103,6 +103,8 @@ QString statusName(RowStatus status)
         return QStringLiteral("protected");
     case RowStatus::NotAFile:
         return QCoreApplication::translate("Check", "not a file");
+    case RowStatus::Unwritable:
+        return QCoreApplication::translate("Check", "cannot be written");
     }
     return QString();
 }

@@ -17,6 +17,7 @@ enum class RowStatus : quint8 {
     Clash,     // an earlier row has the same To: refused
     Protected, // a read-only file or something not a file stands at To: refused
     NotAFile,  // From is missing, a folder, a FIFO, a device or hidden: refused
+    Unwritable, // To cannot be made: the folder refuses it, or the name is too long
 };
 
 // Why a row has its status, where there is more than one way to it.
@@ -37,7 +38,8 @@ inline bool isWritten(RowStatus status)
 inline bool isRefused(RowStatus status)
 {
     return status == RowStatus::Input || status == RowStatus::Clash
-        || status == RowStatus::Protected || status == RowStatus::NotAFile;
+        || status == RowStatus::Protected || status == RowStatus::NotAFile
+        || status == RowStatus::Unwritable;
 }
 
 // One word for the status ("new", "replaces", ... "not a file").
