@@ -2,6 +2,7 @@
 
 #include "controller/controller.h"
 #include "controller/previewmodel.h"
+#include "app/statusicons.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -59,10 +61,14 @@ ListView::ListView(QWidget *parent) : QTableView(parent)
 bool ListView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == header()->viewport()) {
-        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             m_userResizing = true;
-        else if (event->type() == QEvent::MouseButtonRelease)
+        } else if (event->type() == QEvent::MouseButtonRelease) {
             m_userResizing = false;
+            // Told once at the end of a drag, not at every step of it.
+            if (std::exchange(m_resizedByUser, false))
+                emit columnsResizedByUser();
+        }
     }
     return QTableView::eventFilter(watched, event);
 }
@@ -71,6 +77,8 @@ bool ListView::eventFilter(QObject *watched, QEvent *event)
 // room left in view, so that both show, cut in the middle, without scrolling.
 void ListView::columnResized(int column)
 {
+    if (m_userResizing)
+        m_resizedByUser = true;
     const int last = header()->count() - 1;
     if (!m_userResizing || column >= last)
         return;
@@ -80,6 +88,20 @@ void ListView::columnResized(int column)
     const int room = viewport()->width() - others;
     if (room >= header()->minimumSectionSize())
         header()->resizeSection(last, room);
+}
+
+QList<int> ListView::columnWidths() const
+{
+    QList<int> widths;
+    for (int column = 0; column < header()->count(); ++column)
+        widths << header()->sectionSize(column);
+    return widths;
+}
+
+void ListView::setColumnWidths(const QList<int> &widths)
+{
+    for (int column = 0; column < widths.size(); ++column)
+        setColumnWidth(column, widths[column]);
 }
 
 int ListView::selectedPosition() const
@@ -247,8 +269,7 @@ void PreviewStatusDelegate::initStyleOption(QStyleOptionViewItem *option,
     if (!style)
         return;
     option->features |= QStyleOptionViewItem::HasDecoration;
-    option->icon = style->standardIcon(refused ? QStyle::SP_MessageBoxWarning
-                                               : QStyle::SP_MessageBoxInformation);
+    option->icon = refused ? refusalIcon(status) : style->standardIcon(QStyle::SP_MessageBoxInformation);
     const int side = option->fontMetrics.height() - 2;
     option->decorationSize = QSize(side, side);
 }

@@ -28,6 +28,14 @@ public:
     int hitTest(const QPoint &viewportPos) const;
     void ensureVisible(int position);
 
+    // Every column's width, in pixels; and the same given back.
+    QList<int> columnWidths() const;
+    void setColumnWidths(const QList<int> &widths);
+
+signals:
+    // The user has dragged a column divider, or fitted a column, and let go.
+    void columnsResizedByUser();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -36,6 +44,7 @@ private:
     void columnResized(int column);
 
     bool m_userResizing = false;
+    bool m_resizedByUser = false;
 };
 
 // The file list: removal by Delete or double-click, the drag move of item
@@ -65,9 +74,9 @@ private:
     std::optional<QCursor> m_dragPointer;
 };
 
-// Marks preview rows by their status: a warning sign and muted text for a
-// row the run will not write, a quieter sign for one that replaces a file,
-// muted text for one left as it is.
+// Marks preview rows by their status: a sign of its kind and muted text
+// for a row the run will not write, the information sign for one that
+// replaces a file, muted text for one left as it is.
 class PreviewStatusDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

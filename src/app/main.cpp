@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/qtdialogs.h"
 #include "app/screenfit.h"
+#include "app/translations.h"
 #include "controller/controller.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -106,9 +107,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(MainWindow::productName());
     QApplication::setApplicationVersion(QStringLiteral(ZEROFOLD_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(ZEROFOLD_APP_ID));
+    const QString data = dataFolder(QCoreApplication::applicationDirPath());
+    // Before anything makes a text the user reads.
+    installTranslations(*app, data + QStringLiteral("/translations"));
     QtDialogs dialogs;
     Settings settings;
-    Controller controller(dialogs, settings, dataFolder(QCoreApplication::applicationDirPath()));
+    Controller controller(dialogs, settings, data);
     auto window = std::make_unique<MainWindow>(controller);
     dialogs.setOwner(window.get());
     window->startUp();

@@ -241,8 +241,11 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
         if (!running && m_closeAfterRun)
             QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
     });
-    connect(&m_controller, &Controller::renamingChanged, m_startRenaming,
-            [this](bool running) { m_startRenaming->setEnabled(!running); });
+    for (ListView *list : {static_cast<ListView *>(m_files), m_preview})
+        connect(list, &ListView::columnsResizedByUser, this,
+                [this, list] { m_controller.columnsResized(list->objectName(), list->columnWidths()); });
+    connect(&m_controller, &Controller::renamingChanged, this, &MainWindow::showStartState);
+    connect(&m_controller, &Controller::startWaitingChanged, this, &MainWindow::showStartState);
     connect(&m_controller, &Controller::pointerChanged, this, &MainWindow::showPointer);
     connect(&m_controller, &Controller::progressChanged, this, &MainWindow::showProgress);
     m_removeZero->setEnabled(m_controller.removeZeroEnabled());
@@ -283,6 +286,9 @@ void MainWindow::startUp()
     guard.step(130, [&] { m_files->setColumnWidth(0, pixels(kColumnWidth)); });
     guard.step(136, [&] { m_preview->setColumnWidth(0, pixels(kColumnWidth)); });
     guard.step(138, [&] { m_preview->setColumnWidth(1, pixels(kColumnWidth)); });
+    // The widths the user gave the columns last time, over the first start's.
+    for (ListView *list : {static_cast<ListView *>(m_files), m_preview})
+        list->setColumnWidths(m_controller.columnWidths(list->objectName(), list->model()->columnCount()));
     guard.step(140, [&] { m_controller.loadOutputFolder(); });
     m_files->setDragPointer(loadPointerFile(folder + QStringLiteral("/drag.ico")));
     showPointer();
@@ -355,6 +361,15 @@ void MainWindow::showPointer()
         setCursor(Qt::ArrowCursor);
         break;
     }
+}
+
+// A Start that waits for the preview shows so on the button, which takes
+// no second press meanwhile; a run disables it.
+void MainWindow::showStartState()
+{
+    const bool waiting = m_controller.isStartWaiting();
+    m_startRenaming->setEnabled(!waiting && !m_controller.isRenaming());
+    m_startRenaming->setText(waiting ? tr("Waiting for the preview...") : tr("Start Renaming"));
 }
 
 void MainWindow::showProgress(double value, const QString &text)

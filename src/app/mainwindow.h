@@ -45,6 +45,7 @@ private:
     bool overBareSurface(QObject *watched, QEvent *event) const;
     void showPointer();
     void showProgress(double value, const QString &text);
+    void showStartState();
 
     Controller &m_controller;
     QGroupBox *m_frame = nullptr;

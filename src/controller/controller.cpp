@@ -83,6 +83,31 @@ void Controller::setUpColumns()
     m_preview.setHeaderText(1, tr("To"));
 }
 
+namespace {
+QString widthsKey(const QString &list)
+{
+    return list + QStringLiteral("ColumnWidths");
+}
+// Wider than any screen: a hand-edited value beyond it is not a width.
+constexpr int kWidestColumn = 20000;
+} // namespace
+
+QList<int> Controller::columnWidths(const QString &list, int columns) const
+{
+    const QList<int> widths = m_settings.readNumbers(widthsKey(list));
+    if (widths.size() != columns)
+        return {};
+    for (const int width : widths)
+        if (width < 1 || width > kWidestColumn)
+            return {};
+    return widths;
+}
+
+void Controller::columnsResized(const QString &list, const QList<int> &widths)
+{
+    m_settings.writeNumbers(widthsKey(list), widths);
+}
+
 void Controller::checkSettingsStore()
 {
     const QString problem = m_settings.problem();

@@ -6,11 +6,13 @@
 #include "core/yield.h"
 
 #include <QObject>
+#include <QList>
 #include <QPersistentModelIndex>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class Dialogs;
 class RowChecker;
@@ -57,8 +59,14 @@ public:
     QString progressText() const { return m_progressText; }
     void setProgress(double value, const QString &text);
     bool isRenaming() const { return m_renaming; }
+    // True while a Start waits for the preview to be made.
+    bool isStartWaiting() const { return m_startWaiting; }
+    // True when the preview's plan and the status of each of its rows are
+    // made for the list and the output folder as they stand.
+    bool isPreviewReady() const { return m_previewReady; }
     // Escape during a run: stop after the file being copied, which is
-    // written whole; the rows after it are named as cancelled.
+    // written whole; the run then says how far it came. Escape while a
+    // Start waits for the preview: the run does not start.
     void cancelRun();
     // Closing the window. During a run it asks first; on Yes the run stops
     // as for cancelRun(), and the window closes once the run has ended
@@ -74,6 +82,12 @@ public:
     void makeApplicationTitle(const QString &productName);
     void checkSampleList();
     void setUpColumns();
+    // The widths, in pixels, the user last gave the columns of a list (its
+    // object name), one per column; empty when none are kept or what is
+    // kept does not fit the list, and the start-up widths hold.
+    QList<int> columnWidths(const QString &list, int columns) const;
+    // The user has resized the columns of a list: kept for the next start.
+    void columnsResized(const QString &list, const QList<int> &widths);
     void loadOutputFolder();
     // One message when the settings store cannot be read or written.
     void checkSettingsStore();
@@ -111,6 +125,7 @@ signals:
     void itemSelected(int position);
     void dragPointerChanged(bool dragging);
     void renamingChanged(bool running);
+    void startWaitingChanged(bool waiting);
 
 private:
     void setRemoveZeroEnabled(bool enabled);
@@ -122,6 +137,15 @@ private:
     // Works out every row's status again, in batches that yield; a newer
     // call (from an event handled while yielding) takes over.
     void checkRows(bool newChecker);
+    // The preview is about to change: checks under way are dropped.
+    void previewChanging();
+    // The preview is complete; a Start that waited for it runs now.
+    void previewSettled();
+    void setStartWaiting(bool waiting);
+    // The run of startRenaming(); true when it reached the files.
+    bool renameRows();
+    // Asks before a run replaces files; true to go on.
+    bool agreesToReplace(const std::vector<bool> &replaces);
 
     Dialogs &m_dialogs;
     Settings &m_settings;
@@ -138,6 +162,8 @@ private:
     double m_progressValue = 0.0;
     QString m_progressText = tr("Progress Bar");
     bool m_renaming = false;
+    bool m_startWaiting = false;
+    bool m_previewReady = true;
     std::atomic_bool m_cancelRun = false;
 
     std::unique_ptr<RowChecker> m_checker;

@@ -21,22 +21,18 @@ void Controller::previewRename()
         // The preview follows the list, so an emptied list leaves nothing to
         // run; the pointer and "Remove Zero" stay as they are.
         if (m_preview.count() > 0) {
-            guard.step(102, [&] {
-                m_checker.reset();
-                m_preview.clear();
-            });
-            checkRows(true);
+            previewChanging();
+            guard.step(102, [&] { m_preview.clear(); });
         }
+        previewSettled();
         return;
     }
     // A large list yields while its plan is made; a change of the list in
     // the meantime starts a refresh of its own, which this one leaves to.
     const quint64 generation = ++m_previewGeneration;
     setPointer(PointerKind::Hourglass);
-    guard.step(102, [&] {
-        m_checker.reset();
-        m_preview.clear();
-    });
+    previewChanging();
+    guard.step(102, [&] { m_preview.clear(); });
     bool current = true;
     guard.step(104, [&] { current = autoAddZero(generation); });
     if (!current) {
@@ -55,6 +51,9 @@ bool Controller::autoAddZero(quint64 generation)
     guard.step(100, [&] {
         Plan plan(m_files.items(), m_outputFolder, nativeSeparator(), m_yield);
         current = generation == m_previewGeneration;
+        // The box may have changed while the plan was made.
+        if (current && plan.outputFolder() != m_outputFolder)
+            plan.setOutputFolder(m_outputFolder);
         if (current)
             m_preview.setPlan(std::move(plan));
     });
@@ -91,34 +90,61 @@ void Controller::adjustZeros(bool add)
     checkRows(false);
 }
 
+void Controller::previewChanging()
+{
+    m_previewReady = false;
+    m_checker.reset();
+    // A check pass that yields below this call must not go on over rows
+    // that are gone.
+    ++m_checkGeneration;
+}
+
+void Controller::previewSettled()
+{
+    m_previewReady = true;
+    if (m_startWaiting) {
+        setStartWaiting(false);
+        startRenaming();
+    }
+}
+
 void Controller::checkRows(bool newChecker)
 {
     const quint64 generation = ++m_checkGeneration;
+    m_previewReady = false;
     if (m_preview.count() == 0) {
         m_checker.reset();
+        previewSettled();
         return;
     }
     // Let the new rows show before the first of them are checked.
+    bool yieldFailed = false;
     const auto stillCurrent = [&] {
         try {
             m_yield();
         } catch (...) {
             // Not a guarded command: rows left unchecked are checked again
-            // by the run anyway.
+            // by the run anyway, and a run never replaces a file the
+            // preview did not show as replaced.
+            yieldFailed = true;
             return false;
         }
         // A change made while yielding has started a check of its own.
         return generation == m_checkGeneration;
     };
+    const auto stop = [&] {
+        if (yieldFailed && generation == m_checkGeneration)
+            previewSettled();
+    };
     if (!stillCurrent())
-        return;
+        return stop();
     if (newChecker || !m_checker)
         m_checker = std::make_unique<RowChecker>(m_preview.plan(), m_files.items(),
                                                  RowChecker::Mode::Listed);
     else
         m_checker->refresh();
     if (!stillCurrent())
-        return;
+        return stop();
     const int n = m_preview.count();
     std::vector<RowCheck> batch;
     for (int first = 0; first < n; first += kCheckBatch) {
@@ -127,7 +153,9 @@ void Controller::checkRows(bool newChecker)
         for (int row = first; row < last; ++row)
             batch.push_back(m_checker->check(row));
         m_preview.setChecks(first + 1, batch);
-        if (!stillCurrent())
-            return;
+        // The last batch needs no yield: the pass is complete.
+        if (last < n && !stillCurrent())
+            return stop();
     }
+    previewSettled();
 }

@@ -65,10 +65,38 @@ int PreviewModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : 2;
 }
 
+QString PreviewModel::statusWord(RowStatus status)
+{
+    switch (status) {
+    case RowStatus::Unchecked:
+        break;
+    case RowStatus::New:
+        return tr("New");
+    case RowStatus::Replaces:
+        return tr("Replaces");
+    case RowStatus::Unchanged:
+        return tr("Unchanged");
+    case RowStatus::Input:
+        return tr("Input");
+    case RowStatus::Clash:
+        return tr("Clash");
+    case RowStatus::Protected:
+        return tr("Protected");
+    case RowStatus::NotAFile:
+        return tr("Not a file");
+    case RowStatus::Unwritable:
+        return tr("Cannot be written");
+    }
+    return QString();
+}
+
 QString PreviewModel::toolTip(int row) const
 {
-    QString tip = tr("From: %1\nTo: %2").arg(m_plan.from(row), m_plan.to(row));
     const RowCheck &check = m_checks[size_t(row)];
+    QString tip = tr("From: %1\nTo: %2").arg(m_plan.from(row), m_plan.to(row));
+    // The status word first: the row's sign says the same in a picture.
+    if (check.status != RowStatus::Unchecked)
+        tip = statusWord(check.status) + QLatin1Char('\n') + tip;
     switch (check.status) {
     case RowStatus::Unchecked:
     case RowStatus::New:

@@ -40,6 +40,10 @@ public:
 
     void setHeaderText(int column, const QString &text);
 
+    // The status as the window names it ("Clash", "Protected", ...); empty
+    // for a row not checked yet.
+    static QString statusWord(RowStatus status);
+
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

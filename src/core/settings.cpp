@@ -51,6 +51,27 @@ bool Settings::contains(const QString &key) const
     return m_store->contains(groupKey(key));
 }
 
+QList<int> Settings::readNumbers(const QString &key) const
+{
+    QList<int> numbers;
+    const QStringList parts = readSetting(key).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        bool ok = false;
+        numbers << part.toInt(&ok);
+        if (!ok)
+            return {};
+    }
+    return numbers;
+}
+
+void Settings::writeNumbers(const QString &key, const QList<int> &numbers)
+{
+    QStringList parts;
+    for (const int number : numbers)
+        parts << QString::number(number);
+    writeSetting(key, parts.join(QLatin1Char(' ')));
+}
+
 QString Settings::fileName() const
 {
     return m_store->fileName();

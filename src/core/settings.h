@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -25,6 +26,10 @@ public:
     QString readSetting(const QString &key, const QString &defaultValue = QString()) const;
     void writeSetting(const QString &key, const QString &value);
     bool contains(const QString &key) const;
+    // Whole numbers kept as one text, separated by blanks ("300 467").
+    // Empty when the key was never written or holds anything else.
+    QList<int> readNumbers(const QString &key) const;
+    void writeNumbers(const QString &key, const QList<int> &numbers);
 
     QString fileName() const;
 

@@ -1,4 +1,5 @@
-// The window's ways to stop a run: Escape, and closing it (which asks).
+// The window's ways to stop a run: Escape, and closing it (which asks);
+// and a Start pressed while the preview is made, which waits for it.
 #include "app/mainwindow.h"
 #include "app/screenfit.h"
 #include "controller/controller.h"
@@ -66,6 +67,7 @@ private slots:
     void closeDuringRun_data();
     void closeDuringRun();
     void closeWhenIdle();
+    void startWaitsForThePreview();
 };
 
 void TestCancelWindow::escapeStopsTheRun()
@@ -80,8 +82,8 @@ void TestCancelWindow::escapeStopsTheRun()
     f.start();
 
     QCOMPARE(f.written(), 1);
-    QCOMPARE(f.dialogs.texts(Kind::Message).size(), 2);
-    QVERIFY(f.dialogs.texts(Kind::Message).first().endsWith("a3.txt (cancelled)"));
+    QCOMPARE(f.dialogs.texts(Kind::Message),
+             QStringList{"Stopped after 1 of 3 files.\r1 written, 2 not started."});
     QVERIFY(f.window->isVisible());
 }
 
@@ -121,7 +123,8 @@ void TestCancelWindow::closeDuringRun()
     QCOMPARE(visibleAfterClose, QList<bool>{true});
     QCOMPARE(f.dialogs.texts(Kind::Question).size(), 1);
     QCOMPARE(f.written(), written);
-    QCOMPARE(f.dialogs.texts(Kind::Message).last(), QString("Done."));
+    QCOMPARE(f.dialogs.texts(Kind::Message).last(),
+             answer ? QString("Stopped after 1 of 3 files.\r1 written, 2 not started.") : QString("Done."));
     QTRY_COMPARE(!f.top->isVisible(), closed);
     QTest::qWait(0);
     QCOMPARE(!f.top->isVisible(), closed);
@@ -134,6 +137,28 @@ void TestCancelWindow::closeWhenIdle()
         QVERIFY(f.top->close());
         QCOMPARE(f.dialogs.shown.size(), 0);
     }
+}
+
+void TestCancelWindow::startWaitsForThePreview()
+{
+    Fixture f;
+    auto *start = f.window->findChild<QPushButton *>("PushButton2");
+    QList<QPair<QString, bool>> buttonWhileWaiting;
+    f.onYield = [&](int) {
+        if (!f.controller.isPreviewReady() && buttonWhileWaiting.isEmpty()) {
+            f.start();
+            buttonWhileWaiting.append({start->text(), start->isEnabled()});
+        }
+    };
+
+    // As after a drop: the preview is made again, and yields meanwhile.
+    f.controller.previewRename();
+
+    QCOMPARE(buttonWhileWaiting, (QList<QPair<QString, bool>>{{"Waiting for the preview...", false}}));
+    QCOMPARE(f.written(), 3);
+    QCOMPARE(f.dialogs.texts(Kind::Message), QStringList{"Done."});
+    QCOMPARE(start->text(), QString("Start Renaming"));
+    QVERIFY(start->isEnabled());
 }
 
 QTEST_MAIN(TestCancelWindow)

@@ -24,6 +24,8 @@ class TestReadableWindow : public QObject
 private slots:
     void pathsCutInTheMiddle();
     void columnsFitAndNarrow();
+    void columnsRemembered_data();
+    void columnsRemembered();
     void firstRunFolder_data();
     void firstRunFolder();
     void contrast_data();
@@ -104,6 +106,49 @@ void TestReadableWindow::columnsFitAndNarrow()
     QCOMPARE(preview->columnWidth(1), room - (designed - 200));
     dragDivider(f.fileList()->header(), 0, -300);
     QCOMPARE(f.fileList()->columnWidth(0), designed - 300);
+}
+
+void TestReadableWindow::columnsRemembered_data()
+{
+    QTest::addColumn<QString>("stored"); // preview's widths as kept, before the first start
+    QTest::newRow("first start/start-up widths") << QString();
+    // Hand-edited or from a list with other columns: the start-up widths hold.
+    QTest::newRow("kept/not numbers") << "wide narrow";
+    QTest::newRow("kept/one width for two columns") << "200";
+    QTest::newRow("kept/zero") << "0 300";
+}
+
+void TestReadableWindow::columnsRemembered()
+{
+    QFETCH(QString, stored);
+    WindowFixture f;
+    f.settings->writeSetting(QStringLiteral("Text1"), QStringLiteral("/out/"));
+    if (!stored.isEmpty())
+        f.settings->writeSetting(QStringLiteral("ListView2ColumnWidths"), stored);
+    f.open().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    const int designed = MainWindow::pixels(7000);
+    QCOMPARE(f.preview()->columnWidths(), (QList<int>{designed, designed}));
+    QCOMPARE(f.fileList()->columnWidths(), QList<int>{designed});
+
+    // The user narrows From, so that To shows beside it, and the file list.
+    dragDivider(f.preview()->header(), 0, -180);
+    dragDivider(f.fileList()->header(), 0, -100);
+    const QList<int> preview = f.preview()->columnWidths();
+    QCOMPARE(preview[0], designed - 180);
+    QVERIFY(preview[1] < designed);
+
+    // Closed and started again on the same settings file.
+    const QString file = f.settings->fileName();
+    f.window.reset();
+    f.controller.reset();
+    f.settings = std::make_unique<Settings>(file);
+    f.open().show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QCOMPARE(f.preview()->columnWidths(), preview);
+    QCOMPARE(f.fileList()->columnWidths(), QList<int>{designed - 100});
+    QCOMPARE(Settings(file).readSetting(QStringLiteral("ListView2ColumnWidths")),
+             QStringLiteral("%1 %2").arg(preview[0]).arg(preview[1]));
 }
 
 namespace {

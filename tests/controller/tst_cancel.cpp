@@ -1,5 +1,5 @@
 // Stopping a run: Escape or closing the window stops it after the file
-// being copied, which is written whole; the rows after it are named.
+// being copied, which is written whole; one message says how far it came.
 #include "controller/controller.h"
 #include "core/settings.h"
 #include "support/files.h"
@@ -56,12 +56,12 @@ struct Fixture
         }
         controller.previewRename();
     }
-    QString cancelledText(const QStringList &names) const
+    static QString stoppedText(int lookedAt, int written, int notStarted)
     {
-        QStringList rows;
-        for (const QString &name : names)
-            rows << in(name) + " (cancelled)";
-        return "These files were not written:\r" + rows.join('\r');
+        return QString("Stopped after %1 of 4 files.\r%2 written, %3 not started.")
+            .arg(lookedAt)
+            .arg(written)
+            .arg(notStarted);
     }
 };
 
@@ -123,16 +123,21 @@ void TestCancel::escape()
     QCOMPARE(f.written(), written); // no temporary either
     if (big)
         QVERIFY(readFile(f.out("big2.txt")) == kBig);
-    QCOMPARE(f.dialogs.texts(Kind::Message), (QStringList{f.cancelledText(cancelled), "Done."}));
+    // No "Done.", and the rows not started are counted, not named.
+    QCOMPARE(f.dialogs.texts(Kind::Message),
+             QStringList{f.stoppedText(int(written.size()), int(written.size()), int(cancelled.size()))});
     QCOMPARE(f.dialogs.texts(Kind::ErrorReport), QStringList());
     QVERIFY(!f.controller.isRenaming());
     QCOMPARE(f.controller.progressText(), QString("Progress Bar"));
 
-    // The next run starts afresh and writes everything.
+    // The next run starts afresh, asks before it replaces what the first
+    // one wrote, and writes everything.
     f.dialogs.shown.clear();
     f.onYield = {};
+    f.dialogs.answers.push_back(true);
     f.controller.startRenaming();
     QCOMPARE(f.written().size(), 4);
+    QCOMPARE(f.dialogs.texts(Kind::Question).size(), written.isEmpty() ? 0 : 1);
     QCOMPARE(f.dialogs.texts(Kind::Message), QStringList{"Done."});
 }
 
@@ -185,7 +190,7 @@ void TestCancel::close()
     QCOMPARE(f.dialogs.texts(Kind::Question), duringRun ? QStringList{kCloseQuestion} : QStringList{});
     QCOMPARE(f.written().size(), writtenCount);
     if (duringRun && answer)
-        QCOMPARE(f.dialogs.texts(Kind::Message).first(), f.cancelledText({"a2.txt", "a3.txt", "a4.txt"}));
+        QCOMPARE(f.dialogs.texts(Kind::Message), QStringList{f.stoppedText(1, 1, 3)});
 }
 
 QTEST_GUILESS_MAIN(TestCancel)

@@ -106,6 +106,11 @@ private slots:
     void readOnlyFolderNamed();
     void longListIsCut();
     void snapshotAndSecondStart();
+    void startWaitsForThePreview_data();
+    void startWaitsForThePreview();
+    void consentBeforeReplacing_data();
+    void consentBeforeReplacing();
+    void fileAppearedAfterThePreview();
 };
 
 void TestRenameRun::progressFollowsRows()
@@ -219,6 +224,7 @@ void TestRenameRun::clashWritesFirstRow()
     QVERIFY(writeFile(f.out("x1.txt"), "there before"));
     f.list({"x1.txt", "b/x1.txt"});
     QCOMPARE(f.controller.preview().check(2).status, RowStatus::Clash);
+    f.dialogs.answers.push_back(true); // replace x1.txt
 
     f.controller.startRenaming();
 
@@ -349,6 +355,7 @@ void TestRenameRun::readOnlyFolderNamed()
     QVERIFY(writeFile(f.in("y2.txt"), "b"));
     QVERIFY(writeFile(f.out("x1.txt"), "there before"));
     f.list({"x1.txt", "y2.txt"});
+    f.dialogs.answers.push_back(true); // replace x1.txt
     // Nobody may read the inputs and enter the output folder, not write in it.
     for (const QString &path : {f.dir.path(), f.in(), f.out()})
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
@@ -413,6 +420,153 @@ void TestRenameRun::snapshotAndSecondStart()
     QCOMPARE(f.dialogs.texts(Kind::Message), QStringList{kDone});
     QCOMPARE(f.renaming, (QList<bool>{true, false}));
     QVERIFY(!f.controller.isRenaming());
+}
+
+void TestRenameRun::startWaitsForThePreview_data()
+{
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<bool>("escape"); // Escape while the Start waits
+
+    // A large drop has just been listed: the plan is being made, then each
+    // row's status is checked, in batches that yield to the window.
+    QTest::newRow("plan/runs once the preview is complete") << "plan" << false;
+    QTest::newRow("check/runs once the preview is complete") << "check" << false;
+    QTest::newRow("check/escape drops the waiting start") << "check" << true;
+}
+
+void TestRenameRun::startWaitsForThePreview()
+{
+    QFETCH(QString, phase);
+    QFETCH(bool, escape);
+    constexpr int rows = 40000;
+    Fixture f;
+    // Only the first and the last file exist: every row is looked at, and
+    // the ones between are named as gone.
+    QVERIFY(writeFile(f.in("a1.txt"), "first"));
+    QVERIFY(writeFile(f.in(QString("a%1.txt").arg(rows)), "last"));
+    QStringList names;
+    for (int i = 1; i <= rows; ++i)
+        names << f.in(QString("a%1.txt").arg(i));
+    f.controller.files().append(names);
+    QList<bool> waiting;
+    QObject::connect(&f.controller, &Controller::startWaitingChanged, [&](bool w) { waiting << w; });
+    bool pressed = false;
+    QStringList shownAtPress;
+    f.onYield = [&] {
+        if (pressed || f.controller.isRenaming())
+            return;
+        const bool planning = f.controller.preview().count() == 0;
+        const bool checking = !planning && f.controller.preview().check(rows).status == RowStatus::Unchecked;
+        if ((phase == "plan" && planning) || (phase == "check" && checking)) {
+            pressed = true;
+            QVERIFY(!f.controller.isPreviewReady());
+            f.controller.startRenaming();
+            shownAtPress = f.dialogs.texts(Kind::Message);
+            if (escape)
+                f.controller.cancelRun();
+        }
+    };
+
+    f.controller.previewRename();
+
+    QVERIFY(pressed);
+    QVERIFY(f.controller.isPreviewReady());
+    // Nothing ran on the preview that was being made.
+    QCOMPARE(shownAtPress, QStringList());
+    QCOMPARE(waiting, (QList<bool>{true, false}));
+    QVERIFY(!f.controller.isStartWaiting());
+    if (escape) {
+        QCOMPARE(f.dialogs.shown.size(), 0);
+        QCOMPARE(entries(f.out()), QStringList());
+        QCOMPARE(f.renaming, QList<bool>());
+        return;
+    }
+    QCOMPARE(f.renaming, (QList<bool>{true, false}));
+    QCOMPARE(entries(f.out()), (QStringList{"a00001.txt", QString("a%1.txt").arg(rows)}));
+    const QStringList messages = f.dialogs.texts(Kind::Message);
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages[0].endsWith(QString("\r... and %1 more.").arg(rows - 2 - 20)), qPrintable(messages[0].right(60)));
+    QCOMPARE(messages[1], kDone);
+}
+
+void TestRenameRun::consentBeforeReplacing_data()
+{
+    QTest::addColumn<int>("atTo");   // files standing at To before the run
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("written"); // files of the run's own in out/ after it
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("nothing at To/asks nothing") << 0 << false << 8 << QStringList{kDone};
+    QTest::newRow("one at To/yes replaces it") << 1 << true << 8 << QStringList{kDone};
+    QTest::newRow("one at To/no writes nothing") << 1 << false << 0 << QStringList();
+    QTest::newRow("seven at To/names five, counts the rest") << 7 << true << 8 << QStringList{kDone};
+}
+
+void TestRenameRun::consentBeforeReplacing()
+{
+    QFETCH(int, atTo);
+    QFETCH(bool, answer);
+    QFETCH(int, written);
+    QFETCH(QStringList, messages);
+    Fixture f;
+    QStringList names;
+    for (int i = 1; i <= 8; ++i) {
+        names << QString("p%1.txt").arg(i);
+        QVERIFY(writeFile(f.in(names.last()), "new"));
+    }
+    QStringList replaced;
+    for (int i = 1; i <= atTo; ++i) {
+        replaced << f.out(names[i - 1]);
+        QVERIFY(writeFile(replaced.last(), "there before"));
+    }
+    f.list(names);
+    f.dialogs.answers.push_back(answer);
+
+    f.controller.startRenaming();
+
+    QStringList questions;
+    if (atTo > 0) {
+        QString question = QString("%1 file(s) in the output folder will be replaced by the renamed copies:\r\r")
+                               .arg(atTo)
+            + replaced.mid(0, 5).join('\r');
+        if (atTo > 5)
+            question += QString("\r... and %1 more.").arg(atTo - 5);
+        questions << question + "\r\rReplace them? No writes nothing.";
+    }
+    QCOMPARE(f.dialogs.texts(Kind::Question), questions);
+    QCOMPARE(f.dialogs.texts(Kind::Message), messages);
+    int newContent = 0;
+    for (const QString &name : std::as_const(names))
+        newContent += readFile(f.out(name)) == "new" ? 1 : 0;
+    QCOMPARE(newContent, written);
+    if (written == 0) {
+        QCOMPARE(entries(f.out()).size(), atTo);
+        for (const QString &path : std::as_const(replaced))
+            QCOMPARE(readFile(path), QByteArray("there before"));
+    }
+}
+
+void TestRenameRun::fileAppearedAfterThePreview()
+{
+    // The preview showed nothing to replace, so nothing was asked; a file
+    // that comes to stand at To before the run reaches it is kept.
+    Fixture f;
+    QVERIFY(writeFile(f.in("a1.txt"), "a"));
+    QVERIFY(writeFile(f.in("b2.txt"), "b"));
+    f.list({"a1.txt", "b2.txt"});
+    QCOMPARE(f.controller.preview().check(2).status, RowStatus::New);
+    QVERIFY(writeFile(f.out("b2.txt"), "someone else's"));
+
+    f.controller.startRenaming();
+
+    QCOMPARE(f.dialogs.texts(Kind::Question), QStringList());
+    QCOMPARE(readFile(f.out("b2.txt")), QByteArray("someone else's"));
+    QCOMPARE(readFile(f.out("a1.txt")), QByteArray("a"));
+    QCOMPARE(f.dialogs.texts(Kind::Message),
+             (QStringList{kNotWritten + f.in("b2.txt")
+                              + " (a file appeared at its To path after the preview, and none is "
+                                "replaced without asking)",
+                          kDone}));
 }
 
 QTEST_GUILESS_MAIN(TestRenameRun)
