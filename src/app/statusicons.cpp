@@ -12,7 +12,7 @@ namespace {
 const QColor kRed(0xc6, 0x28, 0x28);
 const QColor kOrange(0xd8, 0x4a, 0x10);
 const QColor kAmber(0xa8, 0x60, 0x00);
-const QColor kSlate(0x5a, 0x6e, 0x7a);
+const QColor kBlue(0x4a, 0x7f, 0xb5);
 
 // Each sign is drawn on a 16-unit square, scaled to the pixmap.
 void drawClash(QPainter &p)
@@ -52,23 +52,25 @@ void drawInput(QPainter &p)
 void drawNotAFile(QPainter &p)
 {
     QPainterPath page;
-    page.moveTo(2.5, 0.75);
+    page.moveTo(2.25, 0.75);
     page.lineTo(10, 0.75);
-    page.lineTo(13.5, 4.25);
-    page.lineTo(13.5, 15.25);
-    page.lineTo(2.5, 15.25);
+    page.lineTo(13.75, 4.5);
+    page.lineTo(13.75, 15.25);
+    page.lineTo(2.25, 15.25);
     page.closeSubpath();
-    QPen dashed(kSlate, 1.5);
-    dashed.setDashPattern({2, 1.5});
+    QColor wash = kBlue;
+    wash.setAlpha(60);
+    QPen dashed(kBlue, 1.6);
+    dashed.setDashPattern({1.8, 1.2});
     p.setPen(dashed);
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(wash);
     p.drawPath(page);
     QFont font = p.font();
-    font.setPixelSize(10);
+    font.setPixelSize(11);
     font.setBold(true);
     p.setFont(font);
-    p.setPen(kSlate);
-    p.drawText(QRectF(2.5, 3, 11, 12), Qt::AlignCenter, QStringLiteral("?"));
+    p.setPen(kBlue);
+    p.drawText(QRectF(2.25, 2.5, 11.5, 13), Qt::AlignCenter, QStringLiteral("?"));
 }
 
 void drawUnwritable(QPainter &p)
