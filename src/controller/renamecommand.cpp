@@ -26,15 +26,11 @@ QString folderMissingText(const QString &folder)
 constexpr int kNamedReplaced = 5;
 
 // "Stopped after N of M files." with what became of them.
-QString stoppedText(const std::vector<RowOutcome> &outcomes, int lookedAt, const QString &notWritten)
+QString stoppedText(int lookedAt, int count, int written, const QString &notWritten)
 {
-    const auto count = [&](RowResult result) {
-        return int(std::count_if(outcomes.begin(), outcomes.end(),
-                                 [&](const RowOutcome &o) { return o.result == result; }));
-    };
-    QString text = Controller::tr("Stopped after %1 of %2 files.").arg(lookedAt).arg(outcomes.size())
+    QString text = Controller::tr("Stopped after %1 of %2 files.").arg(lookedAt).arg(count)
         + QLatin1Char('\r')
-        + Controller::tr("%1 written, %2 not started.").arg(count(RowResult::Written)).arg(count(RowResult::Cancelled));
+        + Controller::tr("%1 written, %2 not started.").arg(written).arg(count - lookedAt);
     if (!notWritten.isEmpty())
         text += QStringLiteral("\r\r") + notWritten;
     return text;
@@ -99,52 +95,49 @@ bool Controller::renameRows()
     // Copies go where the box points now, and only to a folder that exists.
     bool usable = false;
     guard.step(100, [&] { usable = isUsableOutputFolder(m_outputFolder); });
-    if (!usable) {
-        guard.step(116, [&] { m_dialogs.message(folderMissingText(m_outputFolder)); });
-        setPointer(PointerKind::Default);
-        setProgress(0.0, tr("Progress Bar"));
-        return false;
-    }
-    // The rows the preview shows as replacing a file: the only ones the
-    // run may replace, once the user has agreed.
-    std::vector<bool> replaces(size_t(m_preview.count()));
-    for (int row = 0; row < m_preview.count(); ++row)
-        replaces[size_t(row)] = m_preview.check(row + 1).status == RowStatus::Replaces;
-    if (!agreesToReplace(replaces))
-        return false;
-
     std::optional<Runner> runner;
     std::vector<RowOutcome> outcomes;
-    // The run works on the rows as they stood at the click: the preview
-    // may change while it yields.
-    guard.step(102, [&] {
-        Plan plan = m_preview.plan();
-        plan.setOutputFolder(m_outputFolder);
-        runner.emplace(plan, m_files.items());
-    });
-    const int n = runner ? runner->count() : 0;
-    outcomes.assign(size_t(n), Runner::cancelled());
-    for (int i = 1; i <= n; ++i) {
-        guard.step(104, [&] { m_yield(); });
-        // Stopped between files only: the rows left stay cancelled.
-        if (m_cancelRun)
-            break;
-        setProgress(double(i) / double(n) * 100.0, m_progressText);
-        RowOutcome &outcome = outcomes[size_t(i - 1)];
-        guard.step(108, [&] { outcome = runner->check(i - 1); });
-        if (outcome.result == RowResult::Pending && outcome.check.status == RowStatus::Replaces
-            && !replaces[size_t(i - 1)]) {
-            outcome.result = RowResult::Refused;
-            outcome.reason = tr("a file appeared at its To path after the preview, and none is "
-                                "replaced without asking");
-        }
-        if (outcome.result != RowResult::Pending)
-            continue;
-        guard.step(110, [&] {
-            setProgress(m_progressValue,
-                        tr("Processing: ") + fileNamePart(runner->plan().from(i - 1)));
+    if (usable) {
+        // The rows the preview shows as replacing a file: the only ones the
+        // run may replace, once the user has agreed.
+        std::vector<bool> replaces(size_t(m_preview.count()));
+        for (int row = 0; row < m_preview.count(); ++row)
+            replaces[size_t(row)] = m_preview.check(row + 1).status == RowStatus::Replaces;
+        if (!agreesToReplace(replaces))
+            return false;
+        // The run works on the rows as they stood at the click: the preview
+        // may change while it yields.
+        guard.step(102, [&] {
+            Plan plan = m_preview.plan();
+            plan.setOutputFolder(m_outputFolder);
+            runner.emplace(plan, m_files.items());
         });
-        guard.step(114, [&] { outcome = runner->copy(i - 1, outcome.check, m_yield); });
+        const int n = runner ? runner->count() : 0;
+        outcomes.assign(size_t(n), Runner::cancelled());
+        for (int i = 1; i <= n; ++i) {
+            guard.step(104, [&] { m_yield(); });
+            // Stopped between files only: the rows left stay cancelled.
+            if (m_cancelRun)
+                break;
+            setProgress(double(i) / double(n) * 100.0, m_progressText);
+            RowOutcome &outcome = outcomes[size_t(i - 1)];
+            guard.step(108, [&] { outcome = runner->check(i - 1); });
+            if (outcome.result == RowResult::Pending && outcome.check.status == RowStatus::Replaces
+                && !replaces[size_t(i - 1)]) {
+                outcome.result = RowResult::Refused;
+                outcome.reason = tr("a file appeared at its To path after the preview, and none is "
+                                    "replaced without asking");
+            }
+            if (outcome.result != RowResult::Pending)
+                continue;
+            guard.step(110, [&] {
+                setProgress(m_progressValue,
+                            tr("Processing: ") + fileNamePart(runner->plan().from(i - 1)));
+            });
+            guard.step(114, [&] { outcome = runner->copy(i - 1, outcome.check, m_yield); });
+        }
+    } else {
+        guard.step(116, [&] { m_dialogs.message(folderMissingText(m_outputFolder)); });
     }
     setPointer(PointerKind::Default);
     setProgress(0.0, tr("Progress Bar"));
@@ -152,16 +145,17 @@ bool Controller::renameRows()
         return false;
     // Rows up to the first one not started were looked at; a stopped run
     // says how far it came, and names only those that were not written.
-    const auto firstNotStarted = std::find_if(outcomes.begin(), outcomes.end(), [](const RowOutcome &o) {
-        return o.result == RowResult::Cancelled;
-    });
-    const std::vector<RowOutcome> lookedAt(outcomes.begin(), firstNotStarted);
+    const int count = int(outcomes.size());
+    const int written = int(std::count_if(outcomes.begin(), outcomes.end(),
+                                          [](const RowOutcome &o) { return o.result == RowResult::Written; }));
+    outcomes.erase(std::find_if(outcomes.begin(), outcomes.end(),
+                                [](const RowOutcome &o) { return o.result == RowResult::Cancelled; }),
+                   outcomes.end());
+    const int lookedAt = int(outcomes.size());
     QString notWritten;
-    guard.step(122, [&] { notWritten = notWrittenText(runner->plan(), lookedAt); });
-    if (firstNotStarted != outcomes.end()) {
-        guard.step(122, [&] {
-            m_dialogs.message(stoppedText(outcomes, int(lookedAt.size()), notWritten));
-        });
+    guard.step(122, [&] { notWritten = notWrittenText(runner->plan(), outcomes); });
+    if (lookedAt < count) {
+        guard.step(122, [&] { m_dialogs.message(stoppedText(lookedAt, count, written, notWritten)); });
         return true;
     }
     guard.step(122, [&] {

@@ -74,6 +74,7 @@ private slots:
     void escape_data();
     void escape();
     void escapeOutsideARun();
+    void stoppedNamesRowsNotWritten();
     void close_data();
     void close();
 };
@@ -151,6 +152,26 @@ void TestCancel::escapeOutsideARun()
 
     QCOMPARE(f.written(), (QStringList{"a1.txt", "a2.txt", "a3.txt", "a4.txt"}));
     QCOMPARE(f.dialogs.texts(Kind::Message), QStringList{"Done."});
+}
+
+void TestCancel::stoppedNamesRowsNotWritten()
+{
+    // A row looked at before the stop and not written is still named; the
+    // rows not started are only counted.
+    Fixture f;
+    f.list(false);
+    QVERIFY(QFile::remove(f.in("a1.txt")));
+    f.onYield = [&](int n) {
+        if (n == 3)
+            f.controller.cancelRun();
+    };
+
+    f.controller.startRenaming();
+
+    QCOMPARE(f.written(), QStringList{"a2.txt"});
+    QCOMPARE(f.dialogs.texts(Kind::Message),
+             QStringList{f.stoppedText(2, 1, 2) + "\r\rThese files were not written:\r" + f.in("a1.txt")
+                         + " (the file no longer exists)"});
 }
 
 void TestCancel::close_data()
