@@ -799,6 +799,8 @@ void TestCli::sameAsWindow_data()
     QTest::newRow("files/addZero") << QStringList{"in/Image1.bmp", "in/sub/Note7.txt", "in/readme.txt"} << 1;
     QTest::newRow("mixed/clash") << QStringList{"in/Image1.bmp", "pad", "twice/Image1.bmp", "odd"} << 0;
     QTest::newRow("padded/removeZero") << QStringList{"pad", "in/Image23.bmp"} << -2;
+    QTest::newRow("repeated/listedOnce") << QStringList{"in/sub", "in", "in/Image1.bmp", "in/", "pad/Pic007.jpg", "pad"}
+                                         << 0;
 }
 
 void TestCli::sameAsWindow()
