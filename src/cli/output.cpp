@@ -1,13 +1,15 @@
 #include "cli/output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <unistd.h>
 
 namespace {
-// The longest status or result word ("not a file"): the From column starts
-// after it, so the table lines up without reading every row first.
+// The From column starts after the usual status and result words ("not a
+// file"), so the table lines up without reading every row first; a longer
+// word ("cannot be written") still gets its two spaces.
 constexpr int kWordWidth = 10;
 constexpr qsizetype kFlushAt = 1 << 16;
 
@@ -131,7 +133,7 @@ void appendJsonString(QByteArray &out, const QString &text)
 void RowPrinter::line(const QString &from, const QString &to, const QString &word)
 {
     m_buffer += word.toUtf8();
-    for (qsizetype pad = word.size(); pad < kWordWidth + 2; ++pad)
+    for (qsizetype pad = std::min<qsizetype>(word.size(), kWordWidth); pad < kWordWidth + 2; ++pad)
         m_buffer += ' ';
     appendShown(m_buffer, from);
     m_buffer += " -> ";

@@ -36,7 +36,7 @@ public:
                 try {
                     batch = m_loader.filesToLoad(v, pattern);
                 } catch (const Failure &failure) {
-                    m_unreadable.append({v, failure.description()});
+                    noteUnreadable(v, failure.description());
                 }
             }
             if (m_mayRepeat)
@@ -68,6 +68,15 @@ public:
     }
 
 private:
+    // The walk may have named the folder already, for the same refusal.
+    void noteUnreadable(const QString &folder, const QString &reason)
+    {
+        for (const UnreadableFolder &named : m_loader.unreadableFolders())
+            if (named.path == folder)
+                return;
+        m_unreadable.append({folder, reason});
+    }
+
     bool isNew(const QString &path)
     {
         if (!m_mayRepeat)
