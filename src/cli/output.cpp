@@ -68,12 +68,47 @@ void RowPrinter::flush()
     m_buffer.clear();
 }
 
+namespace {
+
+// True when one of the eight bytes in `w` is below 0x20, or is DEL, a
+// backslash or 0xC2 (the lead byte of the C1 controls): word-wide tests, so
+// the usual name costs a few operations per eight bytes.
+bool maybeEscaped(quint64 w)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = ones * 0x80;
+    const auto hasZeroByte = [](quint64 x) { return (x - ones) & ~x & highs; };
+    return (((w - ones * 0x20) & ~w & highs) | hasZeroByte(w ^ (ones * 0x7F)) | hasZeroByte(w ^ (ones * '\\'))
+            | hasZeroByte(w ^ (ones * 0xC2)))
+        != 0;
+}
+
+bool needsEscapes(const char *bytes, qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 w;
+        std::memcpy(&w, bytes + i, 8);
+        if (maybeEscaped(w))
+            return true;
+    }
+    quint64 tail = 0x4141414141414141ull; // "A" fills the rest
+    std::memcpy(&tail, bytes + i, size_t(size - i));
+    return maybeEscaped(tail);
+}
+
+} // namespace
+
 void appendShown(QByteArray &out, const QString &text)
 {
     static const char hex[] = "0123456789ABCDEF";
     const QByteArray utf8 = text.toUtf8();
     const char *bytes = utf8.constData();
     const qsizetype size = utf8.size();
+    if (!needsEscapes(bytes, size)) {
+        out += utf8;
+        return;
+    }
     qsizetype plain = 0; // start of the bytes not yet copied
     for (qsizetype i = 0; i < size; ++i) {
         const auto u = static_cast<unsigned char>(bytes[i]);
