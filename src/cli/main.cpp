@@ -39,9 +39,10 @@ void onStop(int signal)
     g_stop = true;
 }
 
-// The first SIGINT or SIGTERM stops the run at the next chunk; the handler
-// then resets, so a second one ends the program at once.
-void installSignalHandlers()
+// Until the rows begin nothing is written, and SIGINT or SIGTERM end the
+// program at once. From then on the first one stops the run at the next
+// chunk; the handler then resets, so a second one ends the program at once.
+void catchStopSignals()
 {
     struct sigaction stop {};
     stop.sa_handler = onStop;
@@ -49,7 +50,11 @@ void installSignalHandlers()
     stop.sa_flags = SA_RESTART | SA_RESETHAND;
     ::sigaction(SIGINT, &stop, nullptr);
     ::sigaction(SIGTERM, &stop, nullptr);
-    // A reader that goes away shows as a failed write, not as death.
+}
+
+// A reader that goes away shows as a failed write, not as death.
+void ignoreBrokenPipes()
+{
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
@@ -173,11 +178,7 @@ public:
             return 2;
         m_leftOut = leftOut(files, plan);
 
-        if (g_stop) {
-            m_bar.clear();
-            print(stderr, QStringLiteral("stopped before the first row\n"));
-            return stopStatus();
-        }
+        catchStopSignals();
         const bool finished = m_o.dryRun ? dryRun(plan, files) : copy(plan, files);
         if (!finished)
             return g_stop ? stopStatus() : exitStatus();
@@ -476,6 +477,6 @@ int main(int argc, char *argv[])
         print(stdout, QStringLiteral("zerofold-cli " ZEROFOLD_VERSION "\n"));
         return 0;
     }
-    installSignalHandlers();
+    ignoreBrokenPipes();
     return Job(parsed.options).run();
 }
