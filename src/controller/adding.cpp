@@ -66,7 +66,7 @@ QString bareExtension(const QString &typed)
 }
 
 // One message for every folder that could not be listed: how many, and
-// the first of them with the system's reason.
+// the first twenty with the system's reason.
 QString unreadableMessage(const QList<UnreadableFolder> &folders)
 {
     QString text = folders.size() == 1
@@ -188,8 +188,7 @@ void Controller::addFiles()
 
 void Controller::dropPaths(const QStringList &paths)
 {
-    // Dropped files wait for the next folder (or the end) so that a run of
-    // them goes in as one insertion.
+    // The files go in batches: a drop that loads quickly is one insertion.
     BatchedAppend batches(m_files);
     const CollectNotes notes = collectPaths(paths, kAllFiles, listHooks(reporter(), m_yield, batches, nullptr));
     batches.flush();
