@@ -2,9 +2,10 @@
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev
                 fonts-liberation2 fonts-dejavu-core)
 # Only the tests need these: the desktop validators, the .deb build
-# (dpkg-shlibdeps and file), groff for the man pages, and Qt's own German
-# texts (its dialogs' buttons), which the window loads beside ours.
-TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base qt6-translations-l10n)
+# (dpkg-shlibdeps and file), groff for the man pages, Qt's own German
+# texts (its dialogs' buttons), which the window loads beside ours, and
+# bash-completion to try zerofold-cli's completion.
+TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base qt6-translations-l10n bash-completion)
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZEROFOLD_BUILD_DIR:-$ROOT/build}"
 # The targets zerofold_build builds; empty builds everything.

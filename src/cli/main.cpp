@@ -1,37 +1,80 @@
 // zerofold-cli: the window's job from a shell. Collects the paths as a drop
 // (or "Add All File(s) In Folder" with --extension) would, plans, checks and
-// runs them with the same stages, and prints the rows.
+// runs them with the same stages, and prints each row as it is known.
 #include "check/check.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "core/bytenames.h"
 #include "core/failure.h"
 #include "core/paths.h"
+#include "folders/collect.h"
 #include "folders/folders.h"
 #include "plan/plan.h"
 #include "run/run.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-std::atomic_bool g_interrupted{false};
+// Set by SIGINT or SIGTERM; the copier's yield and the row loops read it.
+std::atomic_bool g_stop{false};
+volatile std::sig_atomic_t g_signal = 0;
+static_assert(std::atomic_bool::is_always_lock_free);
 
-void interrupt(int)
+void onStop(int signal)
 {
-    g_interrupted = true;
+    g_signal = signal;
+    g_stop = true;
 }
+
+// Until the rows begin nothing is written, and SIGINT or SIGTERM end the
+// program at once. From then on the first one stops the run at the next
+// chunk; the handler then resets, so a second one ends the program at once.
+void catchStopSignals()
+{
+    struct sigaction stop {};
+    stop.sa_handler = onStop;
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = SA_RESTART | SA_RESETHAND;
+    ::sigaction(SIGINT, &stop, nullptr);
+    ::sigaction(SIGTERM, &stop, nullptr);
+}
+
+// A reader that goes away shows as a failed write, not as death.
+void ignoreBrokenPipes()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+// Thrown from the copier's yield between two chunks once a stop came.
+struct Stopped
+{
+};
 
 void print(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toUtf8().constData(), stream);
+}
+
+QString number(qint64 n)
+{
+    static const QLocale english(QLocale::English);
+    return english.toString(n);
 }
 
 QString absolute(const QString &path)
@@ -43,6 +86,55 @@ QString absolute(const QString &path)
 QString missing(const QString &folder)
 {
     return pathExists(folder) ? QStringLiteral("is not a folder") : QStringLiteral("does not exist");
+}
+
+// Why a PATH cannot be collected, or "" when it can: it must exist, and a
+// folder must list and a file must open for reading. Anything else (a FIFO,
+// a device) gets its row and is refused there as "not a file".
+QString unusablePath(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(encoded.constData(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? QStringLiteral("no such file or folder")
+                                                   : QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) {
+        const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return QStringLiteral("the folder cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+    } else if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, encoded.constData(), R_OK, AT_EACCESS) != 0) {
+        return QStringLiteral("the file cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return QString();
+}
+
+// The paths in a list file: one a line, or NUL-separated; empty entries
+// are skipped. False when the list cannot be read.
+bool readList(const QByteArray &name, bool nullSeparated, QList<QByteArray> &paths, QString &why)
+{
+    QFile list;
+    const bool opened = name == "-" ? list.open(stdin, QIODevice::ReadOnly)
+                                    : (list.setFileName(QFile::decodeName(name)), list.open(QIODevice::ReadOnly));
+    if (!opened) {
+        why = list.errorString();
+        return false;
+    }
+    const QByteArray all = list.readAll();
+    if (list.error() != QFileDevice::NoError) {
+        why = list.errorString();
+        return false;
+    }
+    const char separator = nullSeparated ? '\0' : '\n';
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = all.indexOf(separator, start);
+        if (end < 0)
+            end = all.size();
+        if (end > start)
+            paths << all.mid(start, end - start);
+        start = end + 1;
+    }
+    return true;
 }
 
 // ".jpg" is taken as "jpg", as the window's extension box takes it.
@@ -67,42 +159,45 @@ public:
         if (!m_o.output.isEmpty() && !survivesText(m_o.output)) {
             say(QStringLiteral("the output folder %1 is not valid UTF-8 text; nothing is written")
                     .arg(escapedName(m_o.output)));
-            return 1;
+            return 2;
         }
         const QString outputFolder =
             m_o.output.isEmpty() ? QDir::currentPath() : absolute(QFile::decodeName(m_o.output));
-        const QStringList files = collect();
-        Plan plan(files, outputFolder);
-        for (int i = 0; i < m_o.zeros; ++i)
-            plan.addZero();
-        for (int i = 0; i > m_o.zeros; --i)
-            plan.removeZero();
-        m_leftOut = leftOut(files, plan);
-
         const bool usableOutput = isUsableOutputFolder(outputFolder);
         if (!usableOutput && !m_o.dryRun) {
             say(QStringLiteral("the output folder %1 %2; nothing is written")
-                    .arg(outputFolder, missing(outputFolder)));
-            return 1;
+                    .arg(shownName(outputFolder), missing(outputFolder)));
+            return 2;
         }
-        if (m_o.dryRun)
-            dryRun(plan, files);
-        else
-            copy(plan, files);
+        QStringList paths;
+        if (!usablePaths(paths))
+            return 2;
+        const QStringList files = collect(paths);
+        Plan plan(files, outputFolder);
+        if (!adjustZeros(plan))
+            return 2;
+        m_leftOut = leftOut(files, plan);
+
+        catchStopSignals();
+        const bool finished = m_o.dryRun ? dryRun(plan, files) : copy(plan, files);
+        if (!finished)
+            return g_stop ? stopStatus() : exitStatus();
         if (!usableOutput) {
             say(QStringLiteral("the output folder %1 %2; a run would write nothing")
-                    .arg(outputFolder, missing(outputFolder)));
+                    .arg(shownName(outputFolder), missing(outputFolder)));
             m_named = true;
         }
-        return m_named ? 1 : 0;
+        return exitStatus();
     }
 
 private:
+    int exitStatus() const { return m_named ? 1 : 0; }
+    static int stopStatus() { return 128 + int(g_signal); }
+
     // One line on standard error, off the progress bar's line.
     void say(const QString &text)
     {
         m_bar.clear();
-        std::fflush(stdout);
         print(stderr, QStringLiteral("zerofold-cli: ") + text + QLatin1Char('\n'));
     }
 
@@ -113,43 +208,94 @@ private:
         m_named = true;
     }
 
-    QStringList collect()
+    // Every PATH and every path of the lists, made absolute; false (with
+    // each one named) when one is missing or cannot be read, or a list
+    // cannot be read, so that nothing is done on a typo.
+    bool usablePaths(QStringList &paths)
     {
-        const QString pattern = folderPattern(m_o.extension);
-        QStringList files;
-        for (const QByteArray &bytes : m_o.paths) {
+        QList<QByteArray> given = m_o.paths;
+        bool usable = true;
+        for (const QByteArray &list : m_o.listFiles) {
+            QString why;
+            if (!readList(list, m_o.nullSeparated, given, why)) {
+                say(QStringLiteral("cannot read the list %1: %2").arg(escapedName(list), why));
+                usable = false;
+            }
+        }
+        for (const QByteArray &bytes : std::as_const(given)) {
             if (!survivesText(bytes)) {
                 notText(bytes);
                 continue;
             }
             const QString path = absolute(QFile::decodeName(bytes));
-            const int attributes = attributeValue(path);
-            if (attributes >= 0 && (attributes & Attribute::Directory))
-                addTree(files, path, pattern);
-            else
-                files << path;
+            const QString why = unusablePath(path);
+            if (!why.isEmpty()) {
+                say(QStringLiteral("%1: %2").arg(shownName(path), why));
+                usable = false;
+            }
+            paths << path;
         }
-        return files;
+        if (!usable)
+            say(QStringLiteral("nothing is written"));
+        return usable;
     }
 
-    void addTree(QStringList &files, const QString &folder, const QString &pattern)
+    QStringList collect(const QStringList &paths)
     {
-        const ReportFn report = [this](const QString &text) {
+        QStringList files;
+        CollectHooks hooks;
+        hooks.report = [this](const QString &text) {
             say(text.section(QLatin1Char('\r'), 0, 0));
             m_named = true;
         };
-        FolderTreeLoader loader;
-        QStringList folders{folder + QLatin1Char('/')};
-        loader.walk(folders, report, {});
-        for (const QString &v : std::as_const(folders)) {
-            try {
-                files += loader.filesToLoad(v, pattern);
-            } catch (const Failure &failure) {
-                report(v + QStringLiteral(": ") + failure.description());
-            }
-        }
-        for (const QByteArray &lost : loader.lostNames())
+        hooks.take = [&files](QStringList &&batch) {
+            if (files.isEmpty())
+                files = std::move(batch);
+            else
+                files += batch;
+        };
+        const CollectNotes notes = collectPaths(paths, folderPattern(m_o.extension), hooks);
+        for (const QByteArray &lost : notes.lostNames)
             notText(lost);
+        for (const UnreadableFolder &folder : notes.unreadable)
+            say(QStringLiteral("cannot read the folder %1: %2; its files are left out")
+                    .arg(shownName(folder.path), folder.reason));
+        m_named = m_named || !notes.unreadable.isEmpty();
+        return files;
+    }
+
+    // Adds or removes the zeros asked for; false when the numbers would
+    // be longer than a file name can be.
+    bool adjustZeros(Plan &plan)
+    {
+        if (m_o.zeros > 0) {
+            if (plan.count() > 0 && plan.width() + m_o.zeros > kMostZeros) {
+                say(QStringLiteral("--zeros %1: numbers of %2 digits fit in no file name (at most %3 bytes); "
+                                   "nothing is written")
+                        .arg(m_o.zeros)
+                        .arg(plan.width() + m_o.zeros)
+                        .arg(kMostZeros));
+                return false;
+            }
+            for (int i = 0; i < m_o.zeros; ++i)
+                plan.addZero();
+            return true;
+        }
+        // As the window's Remove Zero: only while the widest number has a
+        // leading zero to spare, so every number keeps the common width. Past
+        // a width of one digit no number changes.
+        const qint64 wanted = -qint64(m_o.zeros);
+        qint64 removed = 0;
+        while (removed < wanted && removed < plan.width() - 1 && plan.everyNumberStartsWithZero()) {
+            plan.removeZero();
+            ++removed;
+        }
+        if (removed < wanted && plan.count() > 0)
+            say(QStringLiteral("removed %1 of the %2 zeros asked for: the widest number has no more "
+                               "leading zeros to spare")
+                    .arg(removed)
+                    .arg(wanted));
+        return true;
     }
 
     // The files the plan has no row for: their names end in no number.
@@ -166,61 +312,118 @@ private:
         return out;
     }
 
-    void dryRun(const Plan &plan, const QStringList &files)
+    bool wouldClobber(const RowCheck &check) const
     {
-        printChecks(plan, files);
-        if (!m_o.quiet)
-            summary(plan.count(), [](int i) { return statusName(RowStatus(i)); });
+        return m_o.noClobber && check.status == RowStatus::Replaces;
     }
 
-    void printChecks(const Plan &plan, const QStringList &files)
+    // False when it ended early: stopped, or its reader went away.
+    bool dryRun(const Plan &plan, const QStringList &files)
     {
         RowChecker checker(plan, files, RowChecker::Mode::Listed);
-        RowPrinter printer(stdout, m_o.json, m_bar);
+        RowPrinter printer(STDOUT_FILENO, m_o.json, m_bar);
         const int n = plan.count();
         for (int row = 0; row < n; ++row) {
+            if (g_stop) {
+                m_bar.clear();
+                print(stderr, QStringLiteral("stopped: %1 of %2 rows checked\n").arg(number(row), number(n)));
+                return false;
+            }
+            // Nobody reads the plan any more: nothing is left to do.
+            if (printer.closed())
+                return false;
             m_bar.show("checking", row, n);
             const RowCheck check = checker.check(row);
-            ++m_counts[int(check.status)];
+            const bool kept = wouldClobber(check);
+            ++m_counts[kept ? kKept : int(check.status)];
             if (!m_o.quiet)
-                printer.planned(plan.from(row), plan.to(row), statusName(check.status));
-            if (isRefused(check.status)) {
+                printer.planned(plan.from(row), plan.to(row), kept ? kKeptWord : statusName(check.status));
+            if (isRefused(check.status) || kept) {
                 const int first = plan.clashesWith(row);
                 say(QStringLiteral("would not be written: %1: %2")
-                        .arg(plan.from(row), refusalReason(check, first < 0 ? QString() : plan.from(first))));
+                        .arg(shownName(plan.from(row)),
+                             kept ? kClobberReason
+                                  : refusalReason(check, first < 0 ? QString() : shownName(plan.from(first)))));
                 m_named = true;
             }
         }
         m_bar.clear();
-    }
-
-    void copy(const Plan &plan, const QStringList &files)
-    {
-        std::signal(SIGINT, interrupt);
-        RunCallbacks callbacks;
-        callbacks.progress = [this](int row, int count) { m_bar.show("copying", row, count); };
-        callbacks.cancel = &g_interrupted;
-        const std::vector<RowOutcome> outcomes = runPlan(plan, files, callbacks);
-        m_bar.clear();
-        printOutcomes(plan, outcomes);
+        printer.flush();
+        if (printer.closed())
+            return false;
         if (!m_o.quiet)
-            summary(int(outcomes.size()), [](int i) { return resultName(RowResult(i)); });
+            summary(n, [](int i) { return i == kKept ? kKeptWord : statusName(RowStatus(i)); });
+        return true;
     }
 
-    void printOutcomes(const Plan &plan, const std::vector<RowOutcome> &outcomes)
+    RowOutcome runRow(Runner &runner, int row)
     {
-        RowPrinter printer(stdout, m_o.json, m_bar);
-        for (int row = 0; row < int(outcomes.size()); ++row) {
-            const RowOutcome &outcome = outcomes[size_t(row)];
+        // Between two chunks of a large file: the copy is undone.
+        static const YieldFn stopBetweenChunks = [] {
+            if (g_stop)
+                throw Stopped();
+        };
+        RowOutcome outcome = runner.check(row);
+        if (outcome.result != RowResult::Pending)
+            return outcome;
+        if (wouldClobber(outcome.check))
+            return {RowResult::Refused, outcome.check, kClobberReason};
+        try {
+            return runner.copy(row, outcome.check, stopBetweenChunks);
+        } catch (const Stopped &) {
+            return {RowResult::Cancelled, outcome.check, QStringLiteral("stopped during its copy; nothing was left")};
+        }
+    }
+
+    bool copy(const Plan &plan, const QStringList &files)
+    {
+        Runner runner(plan, files);
+        RowPrinter printer(STDOUT_FILENO, m_o.json, m_bar);
+        const int n = plan.count();
+        int row = 0;
+        for (; row < n && !g_stop; ++row) {
+            m_bar.show("copying", row, n);
+            const RowOutcome outcome = runRow(runner, row);
             ++m_counts[int(outcome.result)];
-            if (!m_o.quiet)
-                printer.ran(plan.from(row), plan.to(row), statusName(outcome.check.status),
-                            resultName(outcome.result), outcome.reason);
+            printRow(printer, plan, row, outcome);
+            if (outcome.result == RowResult::Cancelled)
+                break;
             if (isNamed(outcome)) {
-                say(QStringLiteral("not written: %1: %2").arg(plan.from(row), outcome.reason));
+                say(QStringLiteral("not written: %1: %2").arg(shownName(plan.from(row)), outcome.reason));
                 m_named = true;
             }
         }
+        m_bar.clear();
+        printer.flush();
+        if (!g_stop) {
+            if (!m_o.quiet)
+                summary(n, [](int i) { return resultName(RowResult(i)); });
+            return true;
+        }
+        // A row stopped during its copy counts as not started: nothing of
+        // it is left. It was printed; the rows after it are listed only on
+        // request.
+        const bool cut = row < n && m_counts[int(RowResult::Cancelled)] > 0;
+        for (int later = cut ? row + 1 : row; later < n; ++later) {
+            if (m_o.json)
+                printRow(printer, plan, later, {RowResult::Cancelled, {}, QStringLiteral("not started")});
+            if (m_o.verbose)
+                print(stderr, QStringLiteral("not started: %1\n").arg(shownName(plan.from(later))));
+        }
+        QStringList parts{QStringLiteral("%1 written").arg(number(m_counts[int(RowResult::Written)]))};
+        for (const RowResult other : {RowResult::Unchanged, RowResult::Refused, RowResult::Failed})
+            if (m_counts[int(other)] > 0)
+                parts << QStringLiteral("%1 %2").arg(number(m_counts[int(other)]), resultName(other));
+        parts << QStringLiteral("%1 not started").arg(number(n - row));
+        print(stderr, QStringLiteral("stopped: ") + parts.join(QStringLiteral(", ")) + QLatin1Char('\n'));
+        return false;
+    }
+
+    void printRow(RowPrinter &printer, const Plan &plan, int row, const RowOutcome &outcome)
+    {
+        if (!m_o.quiet)
+            printer.ran(plan.from(row), plan.to(row), statusName(outcome.check.status), resultName(outcome.result),
+                        outcome.reason);
     }
 
     template<typename WordOf>
@@ -229,21 +432,26 @@ private:
         QStringList parts;
         for (int i = 0; i < kKinds; ++i)
             if (m_counts[i] > 0)
-                parts << QStringLiteral("%1 %2").arg(m_counts[i]).arg(wordOf(i));
-        QString text = QStringLiteral("%1 %2").arg(rows).arg(rows == 1 ? "row" : "rows");
+                parts << QStringLiteral("%1 %2").arg(number(m_counts[i]), wordOf(i));
+        QString text = QStringLiteral("%1 %2").arg(number(rows), rows == 1 ? "row" : "rows");
         if (!parts.isEmpty())
             text += QStringLiteral(": ") + parts.join(QStringLiteral(", "));
         if (!m_leftOut.isEmpty())
-            text += QStringLiteral("; %1 without a number left out").arg(m_leftOut.size());
+            text += QStringLiteral("; %1 without a number left out").arg(number(m_leftOut.size()));
         if (m_notText > 0)
-            text += QStringLiteral("; %1 not valid UTF-8 text left out").arg(m_notText);
+            text += QStringLiteral("; %1 not valid UTF-8 text left out").arg(number(m_notText));
         if (m_o.verbose)
             for (const QString &file : std::as_const(m_leftOut))
-                print(stderr, QStringLiteral("no number: ") + file + QLatin1Char('\n'));
+                print(stderr, QStringLiteral("no number: ") + shownName(file) + QLatin1Char('\n'));
         print(stderr, text + QLatin1Char('\n'));
     }
 
-    static constexpr int kKinds = 8;
+    // Counts by status (dry run) or result (run); one more slot for the
+    // rows --no-clobber keeps.
+    static constexpr int kKinds = 16;
+    static constexpr int kKept = kKinds - 1;
+    inline static const QString kKeptWord = QStringLiteral("exists");
+    inline static const QString kClobberReason = QStringLiteral("would replace an existing file");
     const CliOptions &m_o;
     ProgressBar m_bar;
     bool m_named = false;
@@ -256,10 +464,7 @@ private:
 
 int main(int argc, char *argv[])
 {
-    QList<QByteArray> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QByteArray(argv[i]);
-    const ParsedOptions parsed = parseOptions(arguments);
+    const ParsedOptions parsed = parseOptions(argc, argv);
     if (!parsed.error.isEmpty()) {
         print(stderr, QStringLiteral("zerofold-cli: %1. Try 'zerofold-cli --help'.\n").arg(parsed.error));
         return 2;
@@ -272,5 +477,6 @@ int main(int argc, char *argv[])
         print(stdout, QStringLiteral("zerofold-cli " ZEROFOLD_VERSION "\n"));
         return 0;
     }
+    ignoreBrokenPipes();
     return Job(parsed.options).run();
 }

@@ -2,82 +2,67 @@
 
 #include "core/bytenames.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <optional>
+#include <vector>
+
+#include <getopt.h>
 
 namespace {
 
-enum class Takes { Nothing, Value };
+enum LongOnly { Json = 256, Version, FilesFrom, NoClobber };
 
-struct Option
-{
-    char shortName; // 0 for none
-    const char *longName;
-    Takes takes;
+constexpr char kShortOptions[] = ":e:o:z:nqvh0";
+const option kLongOptions[] = {
+    {"extension", required_argument, nullptr, 'e'},
+    {"output", required_argument, nullptr, 'o'},
+    {"zeros", required_argument, nullptr, 'z'},
+    {"dry-run", no_argument, nullptr, 'n'},
+    {"json", no_argument, nullptr, Json},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"verbose", no_argument, nullptr, 'v'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, Version},
+    {"files-from", required_argument, nullptr, FilesFrom},
+    {"null", no_argument, nullptr, '0'},
+    {"no-clobber", no_argument, nullptr, NoClobber},
+    {nullptr, 0, nullptr, 0},
 };
-
-constexpr Option kOptions[] = {
-    {'e', "extension", Takes::Value}, {'o', "output", Takes::Value}, {'z', "zeros", Takes::Value},
-    {'n', "dry-run", Takes::Nothing}, {0, "json", Takes::Nothing},   {'q', "quiet", Takes::Nothing},
-    {'v', "verbose", Takes::Nothing}, {'h', "help", Takes::Nothing}, {0, "version", Takes::Nothing},
-};
-
-const Option *findLong(QByteArrayView name)
-{
-    for (const Option &option : kOptions)
-        if (name == option.longName)
-            return &option;
-    return nullptr;
-}
-
-const Option *findShort(char name)
-{
-    for (const Option &option : kOptions)
-        if (option.shortName != 0 && option.shortName == name)
-            return &option;
-    return nullptr;
-}
 
 QString quoted(QByteArrayView text)
 {
     return QLatin1Char('\'') + escapedName(text) + QLatin1Char('\'');
 }
 
-// Sets what `option` stands for; an error text when its value is bad.
-std::optional<QString> apply(CliOptions &o, const Option &option, const QByteArray &value)
+// How the user spelled the option getopt_long last looked at.
+QString spelled(int code)
 {
-    const QByteArrayView name(option.longName);
-    if (name == "extension") {
-        if (!survivesText(value))
-            return QStringLiteral("the extension %1 is not valid UTF-8 text").arg(quoted(value));
-        o.extension = value;
-    } else if (name == "output") {
-        if (value.isEmpty())
-            return QStringLiteral("--output needs a folder");
-        o.output = value;
-    } else if (name == "zeros") {
-        bool ok = false;
-        o.zeros = value.toInt(&ok);
-        if (!ok)
-            return QStringLiteral("--zeros takes a whole number, not %1").arg(quoted(value));
-    } else if (name == "dry-run") {
-        o.dryRun = true;
-    } else if (name == "json") {
-        o.json = true;
-    } else if (name == "quiet") {
-        o.quiet = true;
-    } else if (name == "verbose") {
-        o.verbose = true;
-    } else if (name == "help") {
-        o.help = true;
-    } else if (name == "version") {
-        o.version = true;
-    }
+    for (const option &o : kLongOptions)
+        if (o.val == code && code >= 256)
+            return QStringLiteral("--") + QLatin1String(o.name);
+    return QStringLiteral("-") + QLatin1Char(char(code));
+}
+
+std::optional<QString> zerosFrom(const char *text, int &zeros)
+{
+    errno = 0;
+    char *end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text || *end != 0 || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return QStringLiteral("--zeros takes a whole number, not %1").arg(quoted(text));
+    if (value > kMostZeros)
+        return QStringLiteral("--zeros %1: no file name can hold that many zeros (a name has at most %2 bytes)")
+            .arg(value)
+            .arg(kMostZeros);
+    zeros = int(value);
     return std::nullopt;
 }
 
 } // namespace
 
-ParsedOptions parseOptions(const QList<QByteArray> &arguments)
+ParsedOptions parseOptions(int argc, char *argv[])
 {
     ParsedOptions parsed;
     CliOptions &o = parsed.options;
@@ -85,65 +70,68 @@ ParsedOptions parseOptions(const QList<QByteArray> &arguments)
         parsed.error = error;
         return parsed;
     };
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QByteArray &argument = arguments.at(i);
-        if (optionsEnded || argument == "-" || !argument.startsWith('-')) {
-            o.paths << argument;
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument.startsWith("--")) {
-            const qsizetype equals = argument.indexOf('=');
-            const QByteArray name = argument.mid(2, equals < 0 ? -1 : equals - 2);
-            const Option *option = findLong(name);
-            if (!option)
-                return fail(QStringLiteral("unknown option %1").arg(quoted(argument)));
-            QByteArray value;
-            if (option->takes == Takes::Value) {
-                if (equals >= 0)
-                    value = argument.mid(equals + 1);
-                else if (i + 1 < arguments.size())
-                    value = arguments.at(++i);
-                else
-                    return fail(QStringLiteral("--%1 needs a value").arg(QLatin1String(option->longName)));
-            } else if (equals >= 0) {
-                return fail(QStringLiteral("--%1 takes no value").arg(QLatin1String(option->longName)));
-            }
-            if (const auto error = apply(o, *option, value))
+    opterr = 0; // the messages are ours, in one line
+    optind = 1;
+    for (;;) {
+        const int previous = optind;
+        const int code = ::getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
+        if (code == -1)
+            break;
+        switch (code) {
+        case 'e':
+            if (!survivesText(optarg))
+                return fail(QStringLiteral("the extension %1 is not valid UTF-8 text").arg(quoted(optarg)));
+            o.extension = optarg;
+            break;
+        case 'o':
+            if (*optarg == 0)
+                return fail(QStringLiteral("--output needs a folder"));
+            o.output = optarg;
+            break;
+        case 'z':
+            if (const auto error = zerosFrom(optarg, o.zeros))
                 return fail(*error);
-            continue;
+            break;
+        case 'n': o.dryRun = true; break;
+        case Json: o.json = true; break;
+        case 'q': o.quiet = true; break;
+        case 'v': o.verbose = true; break;
+        case 'h': o.help = true; break;
+        case Version: o.version = true; break;
+        case FilesFrom:
+            if (*optarg == 0)
+                return fail(QStringLiteral("--files-from needs a file, or - for standard input"));
+            o.listFiles << QByteArray(optarg);
+            break;
+        case '0': o.nullSeparated = true; break;
+        case NoClobber: o.noClobber = true; break;
+        case ':':
+            return fail(QStringLiteral("%1 needs a value").arg(spelled(optopt)));
+        default: {
+            // The argument getopt_long stopped at: a cluster of short
+            // options leaves optind on it until its last letter.
+            const QByteArray argument = argv[optind > previous ? optind - 1 : previous];
+            const QByteArray name = argument.split('=').constFirst();
+            if (argument.startsWith("--") && optopt != 0)
+                return fail(QStringLiteral("%1 takes no value").arg(QString::fromUtf8(name)));
+            if (argument.startsWith("--"))
+                return fail(QStringLiteral("unknown or ambiguous option %1").arg(quoted(name)));
+            return fail(QStringLiteral("unknown option %1").arg(quoted(QByteArray("-") + char(optopt))));
         }
-        // A cluster of short options ("-nq"); one that takes a value takes
-        // the rest of the cluster ("-z-2") or the next argument ("-z -2").
-        for (qsizetype at = 1; at < argument.size(); ++at) {
-            const Option *option = findShort(argument.at(at));
-            if (!option)
-                return fail(QStringLiteral("unknown option %1")
-                                .arg(quoted(QByteArray("-") + argument.at(at))));
-            QByteArray value;
-            if (option->takes == Takes::Value) {
-                if (at + 1 < argument.size())
-                    value = argument.mid(at + 1);
-                else if (i + 1 < arguments.size())
-                    value = arguments.at(++i);
-                else
-                    return fail(QStringLiteral("-%1 needs a value").arg(QLatin1Char(option->shortName)));
-                at = argument.size();
-            }
-            if (const auto error = apply(o, *option, value))
-                return fail(*error);
         }
     }
+    for (int i = optind; i < argc; ++i)
+        o.paths << QByteArray(argv[i]);
     if (o.help || o.version)
         return parsed;
     if (o.quiet && o.verbose)
         return fail(QStringLiteral("--quiet and --verbose exclude each other"));
-    if (o.paths.isEmpty())
+    if (o.paths.isEmpty() && o.listFiles.isEmpty())
         return fail(QStringLiteral("no PATH given"));
+    if (o.nullSeparated && o.listFiles.isEmpty())
+        return fail(QStringLiteral("--null goes with --files-from"));
+    if (o.listFiles.count("-") > 1)
+        return fail(QStringLiteral("standard input can be read only once"));
     if (o.output.isEmpty() && !o.dryRun)
         return fail(QStringLiteral("--output DIR is needed, or --dry-run to see the plan"));
     return parsed;
@@ -153,33 +141,50 @@ QString cliHelpText()
 {
     return QStringLiteral(
         "Usage: zerofold-cli [OPTIONS] PATH...\n"
+        "       zerofold-cli [OPTIONS] --files-from FILE [PATH...]\n"
         "Writes copies of numbered files into an output folder, each number zero-padded\n"
         "to one width common to the whole list, so that the names sort in numeric order.\n"
         "The same padding, checks and safe copies as the Zerofold window; the input\n"
         "files are never changed.\n"
         "\n"
-        "  PATH                     files, or folders (all their files, as a drop does)\n"
+        "  PATH                     files, or folders (all their files, as a drop does);\n"
+        "                           a file or folder given twice is listed once\n"
         "  -e, --extension EXT      with a folder: every file of EXT in it and its\n"
         "                           sub-folders (as \"Add All File(s) In Folder\")\n"
+        "      --files-from FILE    also the paths in FILE (- for standard input), one\n"
+        "                           a line; all of them make one list with one width\n"
+        "  -0, --null               the paths in FILE are separated by NUL, not newline\n"
         "  -o, --output DIR         the output folder (required unless --dry-run; a dry\n"
         "                           run without it plans into the current folder)\n"
-        "  -z, --zeros N            N > 0 presses Add Zero N times, N < 0 presses\n"
-        "                           Remove Zero -N times\n"
+        "  -z, --zeros N            N > 0 adds N zeros to every number (as Add Zero);\n"
+        "                           N < 0 removes -N zeros while the widest number has\n"
+        "                           one to spare (as Remove Zero), and says so when it\n"
+        "                           removes fewer\n"
+        "      --no-clobber         refuse rows that would replace an existing file\n"
         "  -n, --dry-run            show the plan, write nothing\n"
         "      --json               one JSON object per row: from, to, status, and after\n"
         "                           a run the result and reason\n"
         "  -q, --quiet              print only the rows that are not written (stderr)\n"
-        "  -v, --verbose            also name the files left out for having no number\n"
+        "  -v, --verbose            also name the files left out for having no number,\n"
+        "                           and after a stop the rows not started\n"
         "  -h, --help               show this help\n"
         "      --version            show the version\n"
         "\n"
-        "Rows go to standard output, one per line: the status (or, after a run, the\n"
-        "result), the From path, \" -> \" and the To path. Rows that are not written,\n"
-        "names that are not valid UTF-8 (shown with \\xNN for their bytes) and a summary\n"
-        "go to standard error, and a progress bar when it is a terminal. No settings\n"
-        "are read or written.\n"
+        "Rows go to standard output as they are decided (dry run) or done (run), one\n"
+        "per line: the status (or, after a run, the result), the From path, \" -> \" and\n"
+        "the To path. In these rows and in messages, control characters in names are\n"
+        "shown escaped (\\n, \\t, \\x1B; a backslash as \\\\), and bytes that are not\n"
+        "valid UTF-8 as \\xNN. Rows that are not written, folders that could not be\n"
+        "read and a summary go to standard error, and a progress bar when it is a\n"
+        "terminal. No settings are read or written.\n"
+        "\n"
+        "Ctrl-C (SIGINT) or SIGTERM stops a run within the file being copied, whose\n"
+        "copy is undone; the summary says how many were written and not started.\n"
+        "If standard output is closed, a dry run ends quietly and a run goes on.\n"
         "\n"
         "Exit status: 0 when every row that should be written was written (for a dry\n"
-        "run: would be); 1 when a row was refused or failed, or a name was not text;\n"
-        "2 for bad usage.\n");
+        "run: would be); 1 when a row was refused or failed, a name was not text or a\n"
+        "folder could not be read; 2 for bad usage, or a PATH, list or output folder\n"
+        "that is missing or cannot be read (then nothing is written); 130 after\n"
+        "SIGINT, 143 after SIGTERM.\n");
 }

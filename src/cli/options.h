@@ -9,9 +9,12 @@
 struct CliOptions
 {
     QList<QByteArray> paths;
-    QByteArray output;    // empty: none given
-    QByteArray extension; // empty: every file of a folder
-    int zeros = 0;        // > 0: Add Zero that often; < 0: Remove Zero
+    QList<QByteArray> listFiles; // --files-from, in the order given; "-" is stdin
+    QByteArray output;           // empty: none given
+    QByteArray extension;        // empty: every file of a folder
+    int zeros = 0;               // > 0: Add Zero that often; < 0: Remove Zero
+    bool nullSeparated = false;  // the lists hold NUL-separated paths
+    bool noClobber = false;
     bool dryRun = false;
     bool json = false;
     bool quiet = false;
@@ -26,7 +29,10 @@ struct ParsedOptions
     QString error; // bad usage, in one line; empty when the options are good
 };
 
-// `arguments` are argv without the program's name.
-ParsedOptions parseOptions(const QList<QByteArray> &arguments);
+// The longest number a file name can hold: a name has at most this many bytes.
+constexpr int kMostZeros = 255;
+
+// `argv` as main() has it. Options may follow paths; "--" ends them.
+ParsedOptions parseOptions(int argc, char *argv[]);
 
 QString cliHelpText();

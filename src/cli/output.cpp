@@ -1,18 +1,36 @@
 #include "cli/output.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <unistd.h>
 
 namespace {
-// The longest status or result word ("not a file"): the From column starts
-// after it, so the table lines up without reading every row first.
+// The From column starts after the usual status and result words ("not a
+// file"), so the table lines up without reading every row first; a longer
+// word ("cannot be written") still gets its two spaces.
 constexpr int kWordWidth = 10;
 constexpr qsizetype kFlushAt = 1 << 16;
+
+// The letter of a control character's C escape, 0 for none.
+char namedEscape(unsigned char c)
+{
+    switch (c) {
+    case '\a': return 'a';
+    case '\b': return 'b';
+    case '\t': return 't';
+    case '\n': return 'n';
+    case '\v': return 'v';
+    case '\f': return 'f';
+    case '\r': return 'r';
+    default: return 0;
+    }
+}
 } // namespace
 
-RowPrinter::RowPrinter(std::FILE *stream, bool json, ProgressBar &bar)
-    : m_stream(stream), m_json(json), m_terminal(::isatty(::fileno(stream))), m_bar(bar)
+RowPrinter::RowPrinter(int fd, bool json, ProgressBar &bar)
+    : m_fd(fd), m_json(json), m_terminal(::isatty(fd)), m_bar(bar)
 {
     m_buffer.reserve(kFlushAt + 8192);
 }
@@ -20,7 +38,6 @@ RowPrinter::RowPrinter(std::FILE *stream, bool json, ProgressBar &bar)
 RowPrinter::~RowPrinter()
 {
     flush();
-    std::fflush(m_stream);
 }
 
 void RowPrinter::rowDone()
@@ -28,7 +45,6 @@ void RowPrinter::rowDone()
     if (m_terminal) {
         m_bar.clear();
         flush();
-        std::fflush(m_stream);
     } else if (m_buffer.size() >= kFlushAt) {
         flush();
     }
@@ -36,9 +52,96 @@ void RowPrinter::rowDone()
 
 void RowPrinter::flush()
 {
-    if (!m_buffer.isEmpty())
-        std::fwrite(m_buffer.constData(), 1, size_t(m_buffer.size()), m_stream);
+    const char *data = m_buffer.constData();
+    qsizetype left = m_closed ? 0 : m_buffer.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_closed = true;
+            break;
+        }
+        data += n;
+        left -= n;
+    }
     m_buffer.clear();
+}
+
+namespace {
+
+// True when one of the eight bytes in `w` is below 0x20, or is DEL, a
+// backslash or 0xC2 (the lead byte of the C1 controls): word-wide tests, so
+// the usual name costs a few operations per eight bytes.
+bool maybeEscaped(quint64 w)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = ones * 0x80;
+    const auto hasZeroByte = [](quint64 x) { return (x - ones) & ~x & highs; };
+    return (((w - ones * 0x20) & ~w & highs) | hasZeroByte(w ^ (ones * 0x7F)) | hasZeroByte(w ^ (ones * '\\'))
+            | hasZeroByte(w ^ (ones * 0xC2)))
+        != 0;
+}
+
+bool needsEscapes(const char *bytes, qsizetype size)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 w;
+        std::memcpy(&w, bytes + i, 8);
+        if (maybeEscaped(w))
+            return true;
+    }
+    quint64 tail = 0x4141414141414141ull; // "A" fills the rest
+    std::memcpy(&tail, bytes + i, size_t(size - i));
+    return maybeEscaped(tail);
+}
+
+} // namespace
+
+void appendShown(QByteArray &out, const QString &text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray utf8 = text.toUtf8();
+    const char *bytes = utf8.constData();
+    const qsizetype size = utf8.size();
+    if (!needsEscapes(bytes, size)) {
+        out += utf8;
+        return;
+    }
+    qsizetype plain = 0; // start of the bytes not yet copied
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+        const bool c1 = u == 0xC2 && i + 1 < size && static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
+        if (u >= 0x20 && u != 0x7F && u != '\\' && !c1)
+            continue;
+        out.append(bytes + plain, i - plain);
+        if (u == '\\') {
+            out += "\\\\";
+        } else if (const char letter = namedEscape(u)) {
+            out += '\\';
+            out += letter;
+        } else {
+            const int count = c1 ? 2 : 1;
+            for (int k = 0; k < count; ++k) {
+                const auto b = static_cast<unsigned char>(bytes[i + k]);
+                out += "\\x";
+                out += hex[b >> 4];
+                out += hex[b & 15];
+            }
+            i += count - 1;
+        }
+        plain = i + 1;
+    }
+    out.append(bytes + plain, size - plain);
+}
+
+QString shownName(const QString &text)
+{
+    QByteArray out;
+    appendShown(out, text);
+    return QString::fromUtf8(out);
 }
 
 void appendJsonString(QByteArray &out, const QString &text)
@@ -65,11 +168,11 @@ void appendJsonString(QByteArray &out, const QString &text)
 void RowPrinter::line(const QString &from, const QString &to, const QString &word)
 {
     m_buffer += word.toUtf8();
-    for (qsizetype pad = word.size(); pad < kWordWidth + 2; ++pad)
+    for (qsizetype pad = std::min<qsizetype>(word.size(), kWordWidth); pad < kWordWidth + 2; ++pad)
         m_buffer += ' ';
-    m_buffer += from.toUtf8();
+    appendShown(m_buffer, from);
     m_buffer += " -> ";
-    m_buffer += to.toUtf8();
+    appendShown(m_buffer, to);
     m_buffer += '\n';
 }
 

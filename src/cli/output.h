@@ -9,13 +9,15 @@
 
 class ProgressBar;
 
-// The rows on standard output, as a table or as JSON lines. Built for a
-// million rows: each row is encoded into one reused buffer written in large
-// blocks; on a terminal each row goes out at once, off the progress bar's line.
+// The rows on standard output, as a table or as JSON lines, each as soon as
+// it is known. Built for a million rows: each row is encoded into one reused
+// buffer written in large blocks; on a terminal each row goes out at once,
+// off the progress bar's line. A reader that went away ends the writing,
+// never the program.
 class RowPrinter
 {
 public:
-    RowPrinter(std::FILE *stream, bool json, ProgressBar &bar);
+    RowPrinter(int fd, bool json, ProgressBar &bar);
     ~RowPrinter();
     RowPrinter(const RowPrinter &) = delete;
     RowPrinter &operator=(const RowPrinter &) = delete;
@@ -25,20 +27,33 @@ public:
     // A row of a run: its status before the copy, what became of it, and why.
     void ran(const QString &from, const QString &to, const QString &status, const QString &result,
              const QString &reason);
+    // True once a write failed (the reader closed its end): nothing more
+    // is written.
+    bool closed() const { return m_closed; }
+    // Writes what waits in the buffer.
+    void flush();
 
 private:
     void line(const QString &from, const QString &to, const QString &word);
     // One JSON object on a line of its own, its values texts.
     void jsonFields(std::initializer_list<std::pair<const char *, const QString *>> fields);
     void rowDone();
-    void flush();
 
-    std::FILE *m_stream;
+    int m_fd;
     bool m_json;
     bool m_terminal;
+    bool m_closed = false;
     ProgressBar &m_bar;
     QByteArray m_buffer;
 };
+
+// Appends `text` to `out` in UTF-8 with what a terminal would obey or a
+// line break would split shown as escapes, as ls shows them: \n, \t and
+// the like, other control bytes, DEL and the C1 controls as \xNN, and a
+// backslash doubled.
+void appendShown(QByteArray &out, const QString &text);
+// The same, as text for a message.
+QString shownName(const QString &text);
 
 // Appends `text` to `out` as a JSON string, quotes included.
 void appendJsonString(QByteArray &out, const QString &text);

@@ -6,6 +6,7 @@
 #include "core/failure.h"
 #include "core/paths.h"
 #include "core/settings.h"
+#include "folders/collect.h"
 #include "folders/folders.h"
 
 #include <QElapsedTimer>
@@ -64,10 +65,26 @@ QString bareExtension(const QString &typed)
     return typed.startsWith(QLatin1Char('.')) ? typed.mid(1) : typed;
 }
 
-void tellLostNames(Dialogs &dialogs, const QList<QByteArray> &paths)
+// One message for every folder that could not be listed: how many, and
+// the first twenty with the system's reason.
+QString unreadableMessage(const QList<UnreadableFolder> &folders)
 {
-    if (!paths.isEmpty())
-        dialogs.message(lostNamesMessage(paths));
+    QString text = folders.size() == 1
+        ? Controller::tr("1 folder could not be read; its files were not added:\r")
+        : Controller::tr("%1 folders could not be read; their files were not added:\r").arg(folders.size());
+    for (qsizetype i = 0; i < folders.size() && i < kShownLostNames; ++i)
+        text += QStringLiteral("\r%1 (%2)").arg(folders.at(i).path, folders.at(i).reason);
+    if (folders.size() > kShownLostNames)
+        text += Controller::tr("\r... and %1 more.").arg(folders.size() - kShownLostNames);
+    return text;
+}
+
+void tellLeftOut(Dialogs &dialogs, const CollectNotes &notes)
+{
+    if (!notes.lostNames.isEmpty())
+        dialogs.message(lostNamesMessage(notes.lostNames));
+    if (!notes.unreadable.isEmpty())
+        dialogs.message(unreadableMessage(notes.unreadable));
 }
 
 // Runs one step under the command's guard, or silently for a drop, which
@@ -112,32 +129,16 @@ private:
     QElapsedTimer m_sinceFlush;
 };
 
-// Appends every file of `folder` and its sub-folders that matches `pattern`:
-// the folder's own files first, then breadth first.
-// Adds to `lost` the names it left out because their bytes are not text.
-void appendFolderTree(FileListModel &files, const ReportFn &report, const YieldFn &yield,
-                      const QString &folder, const QString &pattern, Guard *guard,
-                      QList<QByteArray> &lost)
+// Collect hooks that hand the files to the list in batches and run each
+// step under the command's guard (or, for a drop, silently).
+CollectHooks listHooks(const ReportFn &report, const YieldFn &yield, BatchedAppend &batches, Guard *guard)
 {
-    const QChar sep = nativeSeparator();
-    FolderTreeLoader loader;
-    QStringList folders;
-    runStep(guard, 114, [&] { folders = {folder.endsWith(sep) ? folder : folder + sep}; });
-    runStep(guard, 116, [&] { loader.walk(folders, report, yield); });
-    BatchedAppend batches(files);
-    for (const QString &v : std::as_const(folders)) {
-        // The loader leaves out "~" names and the value 34, and has passed
-        // every file through the file test.
-        QStringList batch;
-        runStep(guard, 122, [&] { batch = loader.filesToLoad(v, pattern); });
-        runStep(guard, 130, [&] { batches.add(batch); });
-        runStep(guard, 132, [&] {
-            if (yield)
-                yield();
-        });
-    }
-    runStep(guard, 130, [&] { batches.flush(); });
-    lost += loader.lostNames();
+    CollectHooks hooks;
+    hooks.report = report;
+    hooks.yield = yield;
+    hooks.take = [&batches](QStringList &&files) { batches.add(files); };
+    hooks.step = [guard](int number, const std::function<void()> &body) { runStep(guard, number, body); };
+    return hooks;
 }
 
 } // namespace
@@ -181,33 +182,17 @@ void Controller::addFiles()
             guard.step(134, [&] { m_files.append(accepted); });
         }
     }
-    tellLostNames(m_dialogs, lost);
+    tellLeftOut(m_dialogs, {lost, {}});
     guard.step(140, [&] { previewRename(); });
 }
 
 void Controller::dropPaths(const QStringList &paths)
 {
-    // Dropped files wait for the next folder (or the end) so that a run of
-    // them goes in as one insertion.
-    QStringList pending;
-    QList<QByteArray> lost;
-    for (const QString &f : paths) {
-        const QList<QByteArray> behind = lostNamesBehind(f);
-        if (!behind.isEmpty()) {
-            lost += behind;
-            continue;
-        }
-        const int attributes = attributeValue(f);
-        if (attributes >= 0 && (attributes & Attribute::Directory)) {
-            m_files.append(pending);
-            pending.clear();
-            appendFolderTree(m_files, reporter(), m_yield, f, kAllFiles, nullptr, lost);
-        } else {
-            pending.append(f);
-        }
-    }
-    m_files.append(pending);
-    tellLostNames(m_dialogs, lost);
+    // The files go in batches: a drop that loads quickly is one insertion.
+    BatchedAppend batches(m_files);
+    const CollectNotes notes = collectPaths(paths, kAllFiles, listHooks(reporter(), m_yield, batches, nullptr));
+    batches.flush();
+    tellLeftOut(m_dialogs, notes);
     previewRename();
 }
 
@@ -231,16 +216,16 @@ void Controller::addAllFilesInFolder()
         });
         guard.step(106, [&] { go = !folder.isEmpty(); });
     }
-    QList<QByteArray> lost;
+    CollectNotes notes;
     if (go) {
         guard.step(108, [&] { m_settings.writeSetting(QStringLiteral("LastFolder"), folder); });
         setPointer(PointerKind::Hourglass);
-        lost = lostNamesBehind(folder);
-        if (lost.isEmpty())
-            appendFolderTree(m_files, reporter(), m_yield, folder, QStringLiteral("*.") + bareExtension(ext),
-                             &guard, lost);
+        BatchedAppend batches(m_files);
+        notes = collectFolderTree(folder, QStringLiteral("*.") + bareExtension(ext),
+                                  listHooks(reporter(), m_yield, batches, &guard));
+        runStep(&guard, 130, [&] { batches.flush(); });
         setPointer(PointerKind::Default);
     }
-    tellLostNames(m_dialogs, lost);
+    tellLeftOut(m_dialogs, notes);
     guard.step(136, [&] { previewRename(); });
 }

@@ -55,6 +55,13 @@ bool attributesUnreadable(const QString &path);
 // Folders end in a separator. Empty for a text without U+FFFD.
 QList<QByteArray> lostNamesBehind(const QString &path);
 
+// A folder whose files were left out because it could not be listed.
+struct UnreadableFolder
+{
+    QString path;
+    QString reason; // the system's words
+};
+
 // Loads a whole tree: getSubDirectories2016 that keeps what it read of each
 // folder, then each folder's files taken from that reading instead of a
 // second one.
@@ -66,7 +73,8 @@ public:
     FolderTreeLoader(const FolderTreeLoader &) = delete;
     FolderTreeLoader &operator=(const FolderTreeLoader &) = delete;
 
-    // getSubDirectories2016(folders, true, report, yield).
+    // getSubDirectories2016(folders, true, report, yield), except that a
+    // folder an earlier walk of this loader collected is walked no more.
     void walk(QStringList &folders, const ReportFn &report, const YieldFn &yield);
 
     // The files of folder `v` that the folder loaders take, as full paths
@@ -80,6 +88,8 @@ public:
     // text (see core/bytenames.h), as paths in bytes: folders (ending in a
     // separator) and files that would have been loaded.
     const QList<QByteArray> &lostNames() const;
+    // The folders walk could not list, in the order met.
+    const QList<UnreadableFolder> &unreadableFolders() const;
 
     struct Snapshots;
 

@@ -79,6 +79,11 @@ const QList<QByteArray> &FolderTreeLoader::lostNames() const
     return m_snapshots->lostNames;
 }
 
+const QList<UnreadableFolder> &FolderTreeLoader::unreadableFolders() const
+{
+    return m_snapshots->unreadable;
+}
+
 QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern)
 {
     const QChar sep = nativeSeparator();

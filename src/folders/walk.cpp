@@ -13,25 +13,16 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
-#include <unordered_set>
 #include <vector>
 
 namespace {
-
-struct FolderIdHash
-{
-    size_t operator()(const fsplatform::FolderId &id) const noexcept
-    {
-        return std::hash<quint64>()(id.inode ^ (id.device * 0x9e3779b97f4a7c15ull));
-    }
-};
 
 struct Walk
 {
     const ReportFn &report;
     const YieldFn &yield;
     // Folders already collected, so that a link back up the tree ends.
-    std::unordered_set<fsplatform::FolderId, FolderIdHash> visited;
+    FolderIdSet &visited;
     FolderTreeLoader::Snapshots *snapshots;
 };
 
@@ -59,11 +50,13 @@ struct SubFolder
 // Lists the sub-folders of v into `found`, sorted by name. Returns why the
 // listing was refused, if it was; the ones already read are kept.
 fsplatform::ListError listSubFolders(const QString &v, const QByteArray &encoded, Walk &walk,
-                                     QStringList &found)
+                                     QStringList &found, QByteArray &why)
 {
     fsplatform::DirectoryReader reader(encoded);
-    if (reader.error() != fsplatform::ListError::None)
+    if (reader.error() != fsplatform::ListError::None) {
+        why = reader.errorText();
         return reader.error();
+    }
     std::vector<SubFolder> subs;
     FolderSnapshot snapshot;
     std::exception_ptr failure;
@@ -108,6 +101,8 @@ fsplatform::ListError listSubFolders(const QString &v, const QByteArray &encoded
         std::rethrow_exception(failure);
     if (walk.snapshots && reader.error() == fsplatform::ListError::None)
         walk.snapshots->byFolder.insert(v, std::move(snapshot));
+    if (reader.error() != fsplatform::ListError::None)
+        why = reader.errorText();
     return reader.error();
 }
 
@@ -131,6 +126,7 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
         const QStringList entries = folders;
         for (const QString &v : entries) {
             fsplatform::ListError error = fsplatform::ListError::None;
+            QByteArray why;
             try {
                 bool skip = false;
                 run(108, [&] { skip = !isFolder(v); });
@@ -148,10 +144,15 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
                 if (skip)
                     continue;
                 listingGuard = true;
-                error = listSubFolders(v, encoded, walk, found);
+                error = listSubFolders(v, encoded, walk, found, why);
             } catch (...) {
                 error = fsplatform::ListError::Other;
             }
+            // A folder that vanished has nothing to name; one that refused
+            // its listing leaves its files out, and the user hears of it.
+            if (walk.snapshots && error != fsplatform::ListError::None
+                && error != fsplatform::ListError::NotFound && !why.isEmpty())
+                walk.snapshots->unreadable.append({v, QString::fromLocal8Bit(why)});
             if (error == fsplatform::ListError::Denied || error == fsplatform::ListError::NotFound) {
                 const qsizetype at = folders.indexOf(v);
                 if (at >= 0)
@@ -190,12 +191,17 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
 void walkFolders(QStringList &folders, bool recurse, const ReportFn &report, const YieldFn &yield,
                  FolderTreeLoader::Snapshots *snapshots)
 {
-    Walk walk{report, yield, {}, snapshots};
+    FolderIdSet ownVisited;
+    Walk walk{report, yield, snapshots ? snapshots->visited : ownVisited, snapshots};
+    // A folder an earlier walk of the same loader collected is left out.
+    QStringList fresh;
     for (const QString &v : folders) {
         fsplatform::FolderId id;
-        if (fsplatform::folderId(QFile::encodeName(v), id))
-            walk.visited.insert(id);
+        if (!fsplatform::folderId(QFile::encodeName(v), id) || walk.visited.insert(id).second
+            || !snapshots)
+            fresh.append(v);
     }
+    folders = fresh;
     walkLevel(folders, recurse, walk);
 }
 

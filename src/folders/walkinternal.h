@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <unordered_set>
 #include <vector>
 
 // What a walk read of one folder besides its sub-folders: the entries that
@@ -18,10 +19,23 @@ struct FolderSnapshot
     std::vector<fsplatform::EntryKind> kinds;
 };
 
+struct FolderIdHash
+{
+    size_t operator()(const fsplatform::FolderId &id) const noexcept
+    {
+        return std::hash<quint64>()(id.inode ^ (id.device * 0x9e3779b97f4a7c15ull));
+    }
+};
+using FolderIdSet = std::unordered_set<fsplatform::FolderId, FolderIdHash>;
+
 struct FolderTreeLoader::Snapshots
 {
     QHash<QString, FolderSnapshot> byFolder;
     QList<QByteArray> lostNames;
+    QList<UnreadableFolder> unreadable;
+    // Every folder the loader's walks collected: a tree met again, or one
+    // inside a tree already walked, is not walked twice.
+    FolderIdSet visited;
 };
 
 // getSubDirectories2016, keeping each listed folder's reading in `snapshots`

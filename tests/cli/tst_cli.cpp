@@ -5,16 +5,20 @@
 #include "controller/controller.h"
 #include "core/settings.h"
 #include "support/files.h"
+#include "support/forkedchild.h"
 #include "support/scripteddialogs.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <poll.h>
 #include <pty.h>
+#include <sys/fanotify.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -41,7 +45,10 @@ QStringList lines(const QByteArray &text)
 // Runs zerofold-cli in `folder` with these argument bytes, its output
 // caught in files so neither pipe can fill up, with a home and a
 // configuration folder of its own.
-Outcome runCli(const QByteArrayList &arguments, const QString &folder)
+enum class Reader { File, ClosedEarly };
+
+Outcome runCli(const QByteArrayList &arguments, const QString &folder, const QByteArray &input = {},
+               Reader reader = Reader::File)
 {
     QTemporaryDir caught;
     const QString home = caught.filePath(QStringLiteral("home"));
@@ -57,9 +64,19 @@ Outcome runCli(const QByteArrayList &arguments, const QString &folder)
     envp.push_back(nullptr);
     const QByteArray outPath = QFile::encodeName(caught.filePath(QStringLiteral("out")));
     const QByteArray errPath = QFile::encodeName(caught.filePath(QStringLiteral("err")));
+    const QByteArray inPath = QFile::encodeName(caught.filePath(QStringLiteral("in")));
+    writeFile(QFile::decodeName(inPath), input);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.constData(), O_RDONLY, 0);
+    // A pipe whose reader is gone before the first row: every write fails.
+    int pipeFds[2] = {-1, -1};
+    if (reader == Reader::ClosedEarly && ::pipe2(pipeFds, O_CLOEXEC) == 0) {
+        ::close(pipeFds[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, QFile::encodeName(folder).constData());
     const QByteArray program(ZEROFOLD_CLI);
@@ -71,9 +88,11 @@ Outcome runCli(const QByteArrayList &arguments, const QString &folder)
     pid_t pid = 0;
     int status = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0
-        && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        outcome.exitCode = WEXITSTATUS(status);
+        && ::waitpid(pid, &status, 0) == pid)
+        outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
     posix_spawn_file_actions_destroy(&actions);
+    if (pipeFds[1] >= 0)
+        ::close(pipeFds[1]);
     outcome.out = lines(readFile(QFile::decodeName(outPath)));
     outcome.err = lines(readFile(QFile::decodeName(errPath)));
     QDirIterator left(home, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -81,6 +100,23 @@ Outcome runCli(const QByteArrayList &arguments, const QString &folder)
     while (left.hasNext())
         outcome.settingsFiles << left.next();
     outcome.settingsFiles.removeOne(home + QStringLiteral("/.config"));
+    return outcome;
+}
+
+// runCli as the user nobody, whom permission bits hold (the tests run as root).
+std::optional<Outcome> runCliAsNobody(const QByteArrayList &arguments, const QString &folder)
+{
+    const std::optional<QString> seen = runInChild(ChildUser::Nobody, [&] {
+        const Outcome o = runCli(arguments, folder);
+        return QString::number(o.exitCode) + "\n--\n" + o.out.join('\n') + "\n--\n" + o.err.join('\n');
+    });
+    if (!seen)
+        return std::nullopt;
+    const QStringList parts = seen->split("\n--\n");
+    Outcome outcome;
+    outcome.exitCode = parts.value(0).toInt();
+    outcome.out = lines(parts.value(1).toUtf8());
+    outcome.err = lines(parts.value(2).toUtf8());
     return outcome;
 }
 
@@ -95,7 +131,9 @@ struct Tree
         for (const char *name : {"in/Image1.bmp", "in/Image23.bmp", "in/Image111.bmp", "in/readme.txt",
                                  "bytes/img\xff" "7.bmp", "bytes/Image8.bmp", "in/sub/Note7.txt", "in/sub/Note365.txt",
                                  "in/sub/deeper/Image5.BMP", "pad/Pic007.jpg", "pad/Pic012.jpg",
-                                 "twice/Image1.bmp", "odd/say \"hi\" \\ 1.txt", "out/"})
+                                 "twice/Image1.bmp", "odd/say \"hi\" \\ 1.txt", "out/",
+                                 "ctl/a1.txt\nnew         injected 9.txt", "ctl/esc\x1b[8m2.txt", "ctl/del\x7f" "3.txt",
+                                 "ctl/csi\xc2\x9b" "4.txt", "ctl/back\\slash5.txt", "ctl/tab\t6.txt"})
             QVERIFY(dir.make(name));
     }
     QString root() const { return dir.path(); }
@@ -134,6 +172,21 @@ private slots:
     void dryRun();
     void run_data();
     void run();
+    void escapedNames_data();
+    void escapedNames();
+    void honestErrors_data();
+    void honestErrors();
+    void unreadable_data();
+    void unreadable();
+    void zeros_data();
+    void zeros();
+    void filesFrom_data();
+    void filesFrom();
+    void closedReader_data();
+    void closedReader();
+    void stopDuringALargeFile_data();
+    void stopDuringALargeFile();
+    void bashCompletion();
     void progressOnlyOnATerminal();
     void badUsage_data();
     void badUsage();
@@ -169,21 +222,6 @@ void TestCli::dryRun_data()
                                   << QStringList{json(R"(R/odd/say \"hi\" \\ 1.txt)",
                                                       R"(R/out/say \"hi\" \\ 1.txt)", "new")}
                                   << 0;
-    QTest::newRow("zeros/add") << QByteArrayList{"-n", "--json", "-z", "2", "in/Image1.bmp", "in/Image23.bmp",
-                                                 "-o", "out"}
-                               << QStringList{json("R/in/Image1.bmp", "R/out/Image0001.bmp", "new"),
-                                              json("R/in/Image23.bmp", "R/out/Image0023.bmp", "new")}
-                               << 0;
-    QTest::newRow("zeros/removeOne") << QByteArrayList{"-n", "--json", "--zeros=-1", "pad", "-o", "out"}
-                                     << QStringList{json("R/pad/Pic007.jpg", "R/out/Pic07.jpg", "new"),
-                                                    json("R/pad/Pic012.jpg", "R/out/Pic12.jpg", "new")}
-                                     << 0;
-    // No number loses a digit that is not a leading zero.
-    QTest::newRow("zeros/removeMoreThanThereAre")
-        << QByteArrayList{"-n", "--json", "-z-5", "pad", "-o", "out"}
-        << QStringList{json("R/pad/Pic007.jpg", "R/out/Pic7.jpg", "new"),
-                       json("R/pad/Pic012.jpg", "R/out/Pic12.jpg", "new")}
-        << 0;
     // Wildcards match without regard to case, through every sub-folder.
     for (const QByteArray extension : {"bmp", ".bmp"})
         QTest::newRow(qPrintable("extension/tree/" + extension))
@@ -197,13 +235,14 @@ void TestCli::dryRun_data()
                                 << QStringList{row("new", "R/in/Image1.bmp", "R/out/Image1.bmp"),
                                                row("clash", "R/twice/Image1.bmp", "R/out/Image1.bmp")}
                                 << 1;
-    QTest::newRow("exit/missingSource") << QByteArrayList{"-n", "in/Image1.bmp", "in/Image2.bmp", "-o", "out"}
-                                        << QStringList{row("new", "R/in/Image1.bmp", "R/out/Image1.bmp"),
-                                                       row("not a file", "R/in/Image2.bmp", "R/out/Image2.bmp")}
-                                        << 1;
     QTest::newRow("exit/outputMissing") << QByteArrayList{"-n", "in/Image1.bmp", "-o", "nowhere"}
                                         << QStringList{row("new", "R/in/Image1.bmp", "R/nowhere/Image1.bmp")}
                                         << 1;
+    QTest::newRow("exit/noClobber") << QByteArrayList{"-n", "--no-clobber", "in/Image1.bmp", "-o", "twice"}
+                                    << QStringList{row("exists", "R/in/Image1.bmp", "R/twice/Image1.bmp")} << 1;
+    QTest::newRow("exit/clobberByDefault") << QByteArrayList{"-n", "in/Image1.bmp", "-o", "twice"}
+                                           << QStringList{row("replaces", "R/in/Image1.bmp", "R/twice/Image1.bmp")}
+                                           << 0;
     QTest::newRow("quiet") << QByteArrayList{"-nq", "in", "-o", "out"} << QStringList{} << 0;
 }
 
@@ -222,7 +261,7 @@ void TestCli::dryRun()
     // A refusal is named on standard error, each row on a line of its own.
     for (const QString &line : outcome.out) {
         const QString from = line.mid(12).section(QStringLiteral(" -> "), 0, 0);
-        if (line.startsWith(QLatin1String("clash")) || line.startsWith(QLatin1String("not a file")))
+        if (line.startsWith(QLatin1String("clash")) || line.startsWith(QLatin1String("exists")))
             QVERIFY2(outcome.err.filter(QStringLiteral("would not be written: ") + from + ':').size() == 1,
                      qPrintable(outcome.err.join('\n')));
     }
@@ -234,31 +273,34 @@ void TestCli::run_data()
     QTest::addColumn<QStringList>("written"); // the output folder afterwards
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("named");   // on standard error
-    QTest::addColumn<bool>("readOnlyAtTo");   // out/Image23.bmp is there, read-only
+    QTest::addColumn<int>("atTo");            // out/Image23.bmp: 0 none, 1 writable, 2 read-only
+    QTest::addColumn<bool>("kept");           // out/Image23.bmp still holds what it held
 
     QTest::newRow("writes") << QByteArrayList{"in/Image1.bmp", "in/Image23.bmp", "-o", "out"}
-                            << QStringList{"Image01.bmp", "Image23.bmp"} << 0 << QStringList{} << false;
+                            << QStringList{"Image01.bmp", "Image23.bmp"} << 0 << QStringList{} << 0 << false;
     // The first in list order is written, the later one refused and named.
     QTest::newRow("exit/clash") << QByteArrayList{"-o", "out", "in/Image1.bmp", "twice/Image1.bmp"}
                                 << QStringList{"Image1.bmp"} << 1
-                                << QStringList{"not written: R/twice/Image1.bmp: R/in/Image1.bmp has the same"} << false;
+                                << QStringList{"not written: R/twice/Image1.bmp: R/in/Image1.bmp has the same"} << 0
+                                << false;
     QTest::newRow("exit/readOnlyTarget") << QByteArrayList{"-o", "out", "in/Image1.bmp", "in/Image23.bmp"}
                                          << QStringList{"Image01.bmp", "Image23.bmp"} << 1
-                                         << QStringList{"not written: R/in/Image23.bmp: a read-only file"} << true;
-    QTest::newRow("exit/outputMissing") << QByteArrayList{"-o", "nowhere", "in/Image1.bmp"} << QStringList{} << 1
-                                        << QStringList{"the output folder R/nowhere does not exist"} << false;
-    QTest::newRow("exit/outputIsAFile") << QByteArrayList{"-o", "in/readme.txt", "in/Image1.bmp"} << QStringList{}
-                                        << 1 << QStringList{"the output folder R/in/readme.txt is not a folder"}
-                                        << false;
+                                         << QStringList{"not written: R/in/Image23.bmp: a read-only file"} << 2
+                                         << true;
+    QTest::newRow("clobber/byDefault") << QByteArrayList{"-o", "out", "in/Image1.bmp", "in/Image23.bmp"}
+                                       << QStringList{"Image01.bmp", "Image23.bmp"} << 0 << QStringList{} << 1
+                                       << false;
+    QTest::newRow("clobber/no") << QByteArrayList{"--no-clobber", "-o", "out", "in/Image1.bmp", "in/Image23.bmp"}
+                                << QStringList{"Image01.bmp", "Image23.bmp"} << 1
+                                << QStringList{"not written: R/in/Image23.bmp: would replace an existing file"} << 1
+                                << true;
     // Refused by its bytes, never replaced by a look-alike; the rest is done.
     QTest::newRow("notText/argument") << QByteArrayList{"-o", "out", "bytes/img\xff" "7.bmp", "in/Image1.bmp"}
                                       << QStringList{"Image1.bmp"} << 1
-                                      << QStringList{"not valid UTF-8 text: bytes/img\\xFF7.bmp"} << false;
-    QTest::newRow("notText/output") << QByteArrayList{"-o", "out\xff", "in/Image1.bmp"} << QStringList{} << 1
-                                    << QStringList{"the output folder out\\xFF is not valid UTF-8 text"} << false;
+                                      << QStringList{"not valid UTF-8 text: bytes/img\\xFF7.bmp"} << 0 << false;
     QTest::newRow("notText/inFolder") << QByteArrayList{"-o", "out", "-e", "bmp", "bytes"}
                                       << QStringList{"Image8.bmp"} << 1
-                                      << QStringList{"not valid UTF-8 text: R/bytes/img\\xFF7.bmp"} << false;
+                                      << QStringList{"not valid UTF-8 text: R/bytes/img\\xFF7.bmp"} << 0 << false;
 }
 
 void TestCli::run()
@@ -267,12 +309,13 @@ void TestCli::run()
     QFETCH(QStringList, written);
     QFETCH(int, exitCode);
     QFETCH(QStringList, named);
-    QFETCH(bool, readOnlyAtTo);
+    QFETCH(int, atTo);
+    QFETCH(bool, kept);
     Tree tree;
-    const QString kept = tree.filePath("out/Image23.bmp");
-    if (readOnlyAtTo) {
-        QVERIFY(writeFile(kept, "kept"));
-        QVERIFY(::chmod(QFile::encodeName(kept).constData(), 0444) == 0);
+    const QString existing = tree.filePath("out/Image23.bmp");
+    if (atTo > 0) {
+        QVERIFY(writeFile(existing, "kept"));
+        QVERIFY(::chmod(QFile::encodeName(existing).constData(), atTo == 2 ? 0444 : 0644) == 0);
     }
 
     const Outcome outcome = runCli(arguments, tree.root());
@@ -283,11 +326,404 @@ void TestCli::run()
         QVERIFY2(outcome.err.filter(text).size() == 1, qPrintable(outcome.err.join('\n')));
     if (named.isEmpty())
         QCOMPARE(outcome.err.size(), 1); // the summary alone
-    if (readOnlyAtTo)
-        QCOMPARE(readFile(kept), QByteArray("kept"));
+    if (atTo > 0)
+        QCOMPARE(readFile(existing) == "kept", kept);
     for (const QString &line : outcome.out)
         QVERIFY2(line.startsWith(QLatin1String("written ")) || line.startsWith(QLatin1String("refused ")),
                  qPrintable(line));
+}
+
+void TestCli::escapedNames_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("out");
+
+    // A line break would forge a row, an escape sequence be obeyed.
+    QTest::newRow("newline") << QByteArray("ctl/a1.txt\nnew         injected 9.txt")
+                             << row("new", "R/ctl/a1.txt\\nnew         injected 9.txt",
+                                    "R/out/a1.txt\\nnew         injected 09.txt");
+    QTest::newRow("escape") << QByteArray("ctl/esc\x1b[8m2.txt")
+                            << row("new", "R/ctl/esc\\x1B[8m2.txt", "R/out/esc\\x1B[8m02.txt");
+    QTest::newRow("tab") << QByteArray("ctl/tab\t6.txt") << row("new", "R/ctl/tab\\t6.txt", "R/out/tab\\t6.txt");
+    QTest::newRow("del") << QByteArray("ctl/del\x7f" "3.txt") << row("new", "R/ctl/del\\x7F3.txt", "R/out/del\\x7F3.txt");
+    QTest::newRow("c1") << QByteArray("ctl/csi\xc2\x9b" "4.txt")
+                        << row("new", "R/ctl/csi\\xC2\\x9B4.txt", "R/out/csi\\xC2\\x9B4.txt");
+    // So that "\n" in a row always means the escape.
+    QTest::newRow("backslash") << QByteArray("ctl/back\\slash5.txt")
+                               << row("new", "R/ctl/back\\\\slash5.txt", "R/out/back\\\\slash5.txt");
+}
+
+void TestCli::escapedNames()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, out);
+    Tree tree;
+
+    const Outcome table = runCli({"-n", "-o", "out", path}, tree.root());
+    QCOMPARE(table.exitCode, 0);
+    QCOMPARE(table.out, tree.expand({out}));
+    // JSON stays as it was: the name itself, in JSON's own escapes.
+    const Outcome json = runCli({"-n", "--json", "-o", "out", path}, tree.root());
+    QCOMPARE(json.out.size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(json.out[0].toUtf8()).object()["from"].toString(),
+             QString::fromUtf8(QFile::encodeName(tree.root()) + '/' + path));
+}
+
+void TestCli::honestErrors_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("path/missing") << QByteArrayList{"-o", "out", "in/Image1.bmp", "in/Image2.bmp"}
+                                  << "R/in/Image2.bmp: no such file or folder";
+    QTest::newRow("path/missingDryRun") << QByteArrayList{"-n", "in/Image1.bmp", "in/Image2.bmp"}
+                                        << "R/in/Image2.bmp: no such file or folder";
+    QTest::newRow("path/missingNamedEscaped") << QByteArrayList{"-n", "gone\x1b" "1.txt"}
+                                              << "R/gone\\x1B1.txt: no such file or folder";
+    QTest::newRow("path/missingFolderOfExtension") << QByteArrayList{"-n", "-e", "jpg", "missing-folder"}
+                                                   << "R/missing-folder: no such file or folder";
+    QTest::newRow("output/missing") << QByteArrayList{"-o", "nowhere", "in/Image1.bmp"}
+                                    << "the output folder R/nowhere does not exist; nothing is written";
+    QTest::newRow("output/isAFile") << QByteArrayList{"-o", "in/readme.txt", "in/Image1.bmp"}
+                                    << "the output folder R/in/readme.txt is not a folder";
+    QTest::newRow("output/notText") << QByteArrayList{"-o", "out\xff", "in/Image1.bmp"}
+                                    << "the output folder out\\xFF is not valid UTF-8 text";
+    QTest::newRow("list/missing") << QByteArrayList{"-o", "out", "--files-from", "nolist", "in/Image1.bmp"}
+                                  << "cannot read the list nolist";
+    QTest::newRow("list/namesAMissingPath") << QByteArrayList{"-o", "out", "--files-from", "list"}
+                                            << "R/in/Image2.bmp: no such file or folder";
+}
+
+void TestCli::honestErrors()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QString, named);
+    Tree tree;
+    QVERIFY(writeFile(tree.filePath("list"), "in/Image1.bmp\nin/Image2.bmp\n"));
+
+    const Outcome outcome = runCli(arguments, tree.root());
+    QCOMPARE(outcome.exitCode, 2);
+    QCOMPARE(outcome.out, QStringList());
+    QVERIFY2(outcome.err.filter(tree.expand({named}).first()).size() == 1, qPrintable(outcome.err.join('\n')));
+    QCOMPARE(tree.outputFiles(), QStringList());
+}
+
+void TestCli::unreadable_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QStringList>("out");
+
+    // Named before any work when given; left out and named when met in a tree.
+    QTest::newRow("given/file") << QByteArrayList{"-n", "in/Image1.bmp", "locked/Image2.bmp"} << 2
+                                << "R/locked/Image2.bmp: the file cannot be read: Permission denied" << QStringList{};
+    QTest::newRow("given/folder") << QByteArrayList{"-n", "in/Image1.bmp", "in/locked"} << 2
+                                  << "R/in/locked: the folder cannot be read: Permission denied" << QStringList{};
+    QTest::newRow("inTree/subFolder") << QByteArrayList{"-n", "-e", "bmp", "in"} << 1
+                                      << "cannot read the folder R/in/locked/: Permission denied; its files are left out"
+                                      << QStringList{row("new", "R/in/Image1.bmp", "R/Image001.bmp"),
+                                                     row("new", "R/in/Image111.bmp", "R/Image111.bmp"),
+                                                     row("new", "R/in/Image23.bmp", "R/Image023.bmp"),
+                                                     row("new", "R/in/sub/deeper/Image5.BMP", "R/Image005.BMP")};
+}
+
+void TestCli::unreadable()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, named);
+    QFETCH(QStringList, out);
+    Tree tree;
+    QVERIFY(tree.dir.make("in/locked/Image9.bmp"));
+    QVERIFY(tree.dir.make("locked/Image2.bmp", 0));
+    QVERIFY(::chmod(tree.dir.bytes("in/locked").constData(), 0) == 0);
+    QVERIFY(::chmod(QFile::encodeName(tree.root()).constData(), 0777) == 0);
+
+    const std::optional<Outcome> outcome = runCliAsNobody(arguments, tree.root());
+    QVERIFY(outcome);
+    QCOMPARE(outcome->exitCode, exitCode);
+    QVERIFY2(outcome->err.filter(tree.expand({named}).first()).size() == 1, qPrintable(outcome->err.join('\n')));
+    QCOMPARE(outcome->out, tree.expand(out));
+}
+
+void TestCli::zeros_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QStringList>("to");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // on standard error, "" for nothing but the summary
+
+    const QByteArrayList threeWidths{"in/Image1.bmp", "in/Image23.bmp", "in/Image111.bmp"};
+    QTest::newRow("add/two") << QByteArrayList{"-z", "2"} + threeWidths
+                             << QStringList{"Image00001.bmp", "Image00023.bmp", "Image00111.bmp"} << 0 << "";
+    // Names of 255 bytes, as long as a name can be.
+    QTest::newRow("add/upToTheLongestName") << QByteArrayList{"-z", "243"} + threeWidths
+                                            << QStringList{"Image" + QString(245, '0') + "1.bmp",
+                                                           "Image" + QString(244, '0') + "23.bmp",
+                                                           "Image" + QString(243, '0') + "111.bmp"}
+                                            << 0 << "";
+    QTest::newRow("add/beyondTheLongestName") << QByteArrayList{"-z", "253"} + threeWidths << QStringList{} << 2
+                                              << "--zeros 253: numbers of 256 digits fit in no file name";
+    QTest::newRow("remove/one") << QByteArrayList{"--zeros=-1", "pad"} << QStringList{"Pic07.jpg", "Pic12.jpg"}
+                                << 0 << "";
+    // The widest number keeps the common width: no number loses its
+    // place in the sort.
+    QTest::newRow("remove/fewerThanAsked") << QByteArrayList{"-z-5", "pad"} << QStringList{"Pic07.jpg", "Pic12.jpg"}
+                                           << 0 << "removed 1 of the 5 zeros asked for";
+    QTest::newRow("remove/noneToSpare") << QByteArrayList{"-z", "-1"} + threeWidths
+                                        << QStringList{"Image001.bmp", "Image023.bmp", "Image111.bmp"} << 0
+                                        << "removed 0 of the 1 zeros asked for";
+    QTest::newRow("remove/mostNegative") << QByteArrayList{"-z", "-2147483648", "pad"}
+                                        << QStringList{"Pic07.jpg", "Pic12.jpg"} << 0
+                                        << "removed 1 of the 2147483648 zeros asked for";
+}
+
+void TestCli::zeros()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QStringList, to);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    Tree tree;
+
+    const Outcome outcome = runCli(QByteArrayList{"-n", "--json", "-o", "out"} + arguments, tree.root());
+    QCOMPARE(outcome.exitCode, exitCode);
+    QStringList names;
+    for (const QString &line : outcome.out)
+        names << QJsonDocument::fromJson(line.toUtf8()).object()["to"].toString().section('/', -1);
+    QCOMPARE(names, to);
+    if (said.isEmpty())
+        QCOMPARE(outcome.err.size(), 1);
+    else
+        QVERIFY2(outcome.err.filter(tree.expand({said}).first()).size() == 1, qPrintable(outcome.err.join('\n')));
+}
+
+void TestCli::filesFrom_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QStringList>("out");
+
+    // One list, one width: Image1 gets two zeros from Image111 in the list.
+    QTest::newRow("null/withPathArguments")
+        << QByteArrayList{"-0", "--files-from", "list", "in/Image23.bmp"}
+        << QByteArrayLiteral("in/Image1.bmp\0in/Image111.bmp\0")
+        << QStringList{row("new", "R/in/Image23.bmp", "R/out/Image023.bmp"),
+                       row("new", "R/in/Image1.bmp", "R/out/Image001.bmp"),
+                       row("new", "R/in/Image111.bmp", "R/out/Image111.bmp")};
+    QTest::newRow("null/aNameWithANewline")
+        << QByteArrayList{"--null", "--files-from=list"}
+        << QByteArrayLiteral("ctl/a1.txt\nnew         injected 9.txt\0in/Image111.bmp")
+        << QStringList{row("new", "R/ctl/a1.txt\\nnew         injected 9.txt",
+                           "R/out/a1.txt\\nnew         injected 009.txt"),
+                       row("new", "R/in/Image111.bmp", "R/out/Image111.bmp")};
+    // Empty lines are skipped; a path met twice is listed once.
+    QTest::newRow("lines/stdin") << QByteArrayList{"--files-from", "-", "in/Image1.bmp"}
+                                 << QByteArray("in/Image111.bmp\n\nodd/say \"hi\" \\ 1.txt\nin/Image1.bmp\n")
+                                 << QStringList{row("new", "R/in/Image1.bmp", "R/out/Image001.bmp"),
+                                                row("new", "R/in/Image111.bmp", "R/out/Image111.bmp"),
+                                                row("new", "R/odd/say \"hi\" \\\\ 1.txt", "R/out/say \"hi\" \\\\ 001.txt")};
+    QTest::newRow("lines/folderAndItsFile") << QByteArrayList{"--files-from", "list", "in"}
+                                            << QByteArray("in/sub/Note7.txt\npad\n")
+                                            << QStringList{row("new", "R/in/Image1.bmp", "R/out/Image001.bmp"),
+                                                           row("new", "R/in/Image111.bmp", "R/out/Image111.bmp"),
+                                                           row("new", "R/in/Image23.bmp", "R/out/Image023.bmp"),
+                                                           row("new", "R/in/sub/Note365.txt", "R/out/Note365.txt"),
+                                                           row("new", "R/in/sub/Note7.txt", "R/out/Note007.txt"),
+                                                           row("new", "R/in/sub/deeper/Image5.BMP", "R/out/Image005.BMP"),
+                                                           row("new", "R/pad/Pic007.jpg", "R/out/Pic007.jpg"),
+                                                           row("new", "R/pad/Pic012.jpg", "R/out/Pic012.jpg")};
+}
+
+void TestCli::filesFrom()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArray, list);
+    QFETCH(QStringList, out);
+    Tree tree;
+    QVERIFY(writeFile(tree.filePath("list"), list));
+
+    const bool fromStdin = arguments.contains("-");
+    const Outcome outcome = runCli(QByteArrayList{"-n", "-o", "out"} + arguments, tree.root(),
+                                   fromStdin ? list : QByteArray());
+    QCOMPARE(outcome.out, tree.expand(out));
+    QCOMPARE(outcome.exitCode, 0);
+}
+
+void TestCli::closedReader_data()
+{
+    QTest::addColumn<bool>("dryRun");
+
+    QTest::newRow("dryRun/endsQuietly") << true;
+    QTest::newRow("run/goesOn") << false;
+}
+
+void TestCli::closedReader()
+{
+    QFETCH(bool, dryRun);
+    Tree tree;
+
+    const QByteArrayList arguments = dryRun ? QByteArrayList{"-n", "-o", "out", "in"}
+                                            : QByteArrayList{"-v", "-o", "out", "in", "twice"};
+    const Outcome outcome = runCli(arguments, tree.root(), {}, Reader::ClosedEarly);
+    // Never killed by SIGPIPE.
+    QVERIFY2(outcome.exitCode < 1000, qPrintable(QString::number(outcome.exitCode)));
+    if (dryRun) {
+        QCOMPARE(outcome.exitCode, 0);
+        QCOMPARE(outcome.err, QStringList());
+        QCOMPARE(tree.outputFiles(), QStringList());
+        return;
+    }
+    // Every row done; what was not written and the summary still told.
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(tree.outputFiles(),
+             (QStringList{"Image001.bmp", "Image005.BMP", "Image023.bmp", "Image111.bmp", "Note007.txt", "Note365.txt"}));
+    QVERIFY2(outcome.err.filter(tree.expand({"not written: R/twice/Image1.bmp"}).first()).size() == 1,
+             qPrintable(outcome.err.join('\n')));
+    QVERIFY2(outcome.err.last().startsWith("7 rows: 6 written, 1 refused"), qPrintable(outcome.err.join('\n')));
+}
+
+void TestCli::stopDuringALargeFile_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QByteArrayList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("shown"); // lines on the terminal
+    QTest::addColumn<QStringList>("notShown");
+
+    const QString written = row("written", "R/big/A1.bin", "R/out/A1.bin");
+    const QString cut = row("cancelled", "R/big/Big2.bin", "R/out/Big2.bin");
+    const QString summary = "stopped: 1 written, 2 not started";
+    QTest::newRow("sigint") << SIGINT << QByteArrayList{} << 130 << QStringList{written, cut, summary}
+                            << QStringList{"not started:", "C3.bin"};
+    QTest::newRow("sigterm") << SIGTERM << QByteArrayList{} << 143 << QStringList{written, cut, summary}
+                             << QStringList{"C3.bin"};
+    QTest::newRow("verbose/listsNotStarted") << SIGINT << QByteArrayList{"-v"} << 130
+                                             << QStringList{written, summary, "not started: R/big/C3.bin"}
+                                             << QStringList{};
+    QTest::newRow("json/listsNotStarted")
+        << SIGINT << QByteArrayList{"--json"} << 130
+        << QStringList{R"({"from":"R/big/A1.bin","to":"R/out/A1.bin","status":"new","result":"written","reason":""})",
+                       R"({"from":"R/big/C3.bin","to":"R/out/C3.bin","status":"unchecked","result":"cancelled","reason":"not started"})",
+                       summary}
+        << QStringList{};
+}
+
+// The copy of Big2.bin is held at its first chunk, with fanotify, until the
+// signal has been sent: a stop inside one file, whatever the machine's pace.
+void TestCli::stopDuringALargeFile()
+{
+    QFETCH(int, signal);
+    QFETCH(QByteArrayList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+    Tree tree;
+    QVERIFY(tree.dir.make("big/A1.bin"));
+    QVERIFY(tree.dir.make("big/C3.bin"));
+    const QString big = tree.filePath("big/Big2.bin");
+    QVERIFY(writeFile(big, QByteArray(16 << 20, 'z')));
+
+    const int watch = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+    if (watch < 0)
+        QSKIP("fanotify is not allowed here");
+    QVERIFY(::fanotify_mark(watch, FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, QFile::encodeName(big).constData()) == 0);
+
+    const QByteArray program(ZEROFOLD_CLI);
+    const QByteArray folder = QFile::encodeName(tree.root());
+    std::vector<QByteArray> arguments{program, "-o", "out", "big"};
+    for (const QByteArray &option : options)
+        arguments.push_back(option);
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        std::vector<char *> argv;
+        for (QByteArray &argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        if (::chdir(folder.constData()) == 0)
+            ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    QVERIFY(::fcntl(terminal, F_SETFL, O_NONBLOCK) == 0);
+    QByteArray screen;
+    bool signalled = false;
+    bool rowBeforeStop = false;
+    pollfd waits[2] = {{terminal, POLLIN, 0}, {watch, POLLIN, 0}};
+    for (;;) {
+        if (::poll(waits, 2, -1) < 0)
+            continue;
+        if (waits[1].revents & POLLIN) {
+            char buffer[4096];
+            ssize_t n = ::read(watch, buffer, sizeof buffer);
+            for (auto *event = reinterpret_cast<fanotify_event_metadata *>(buffer); FAN_EVENT_OK(event, n);
+                 event = FAN_EVENT_NEXT(event, n)) {
+                if (!signalled) {
+                    // Rows are printed as they are done: A1's row is out already.
+                    char more[4096];
+                    for (ssize_t got; (got = ::read(terminal, more, sizeof more)) > 0;)
+                        screen.append(more, got);
+                    rowBeforeStop = screen.contains("A1.bin");
+                    ::kill(pid, signal);
+                    signalled = true;
+                }
+                const fanotify_response allow{event->fd, FAN_ALLOW};
+                QCOMPARE(::write(watch, &allow, sizeof allow), ssize_t(sizeof allow));
+                ::close(event->fd);
+            }
+        }
+        if (waits[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[4096];
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n < 0 && errno == EAGAIN)
+                continue;
+            if (n <= 0)
+                break;
+            screen.append(buffer, n);
+        }
+    }
+    ::close(terminal);
+    ::close(watch);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY(signalled);
+    QVERIFY(rowBeforeStop);
+    QVERIFY2(WIFEXITED(status), qPrintable(QString::number(status)));
+    QCOMPARE(WEXITSTATUS(status), exitCode);
+    // Each line as it stands once the progress bar has been drawn over.
+    QStringList onScreen;
+    for (const QString &line : QString::fromUtf8(screen).remove("\033[K").split("\r\n"))
+        onScreen << line.section('\r', -1);
+    for (const QString &line : tree.expand(shown))
+        QVERIFY2(onScreen.contains(line), qPrintable(line + "\n--\n" + onScreen.join('\n')));
+    for (const QString &text : notShown)
+        QVERIFY2(onScreen.filter(text).isEmpty(), qPrintable(onScreen.join('\n')));
+    // The large file's copy was undone at once; nothing half-made is left.
+    QCOMPARE(QDir(tree.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"A1.bin"});
+    QCOMPARE(QFileInfo(big).size(), qint64(16 << 20));
+}
+
+void TestCli::bashCompletion()
+{
+    const QString script = QStringLiteral(ZEROFOLD_SOURCE_DIR "/packaging/completions/zerofold-cli.bash");
+    const QString framework = QStringLiteral("/usr/share/bash-completion/bash_completion");
+    if (!QFile::exists(framework))
+        QSKIP("bash-completion is not installed");
+    QProcess bash;
+    bash.start("bash", {"--norc", "-c",
+                        "source \"$1\"; source \"$2\"; complete -p zerofold-cli >/dev/null || exit 3;"
+                        "for line in 'zerofold-cli --fi' 'zerofold-cli -n --no-c' 'zerofold-cli --json --ex'; do"
+                        "  COMP_LINE=$line; COMP_POINT=${#line}; read -ra COMP_WORDS <<< \"$line\";"
+                        "  COMP_CWORD=$(( ${#COMP_WORDS[@]} - 1 )); COMPREPLY=();"
+                        "  _zerofold_cli zerofold-cli \"${COMP_WORDS[COMP_CWORD]}\" \"${COMP_WORDS[COMP_CWORD-1]}\";"
+                        "  echo \"${COMPREPLY[*]}\"; done",
+                        "bash", framework, script});
+    QVERIFY(bash.waitForFinished());
+    QCOMPARE(bash.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+             (QStringList{"--files-from", "--no-clobber", "--extension"}));
 }
 
 void TestCli::progressOnlyOnATerminal()
@@ -326,12 +762,18 @@ void TestCli::badUsage_data()
 
     QTest::newRow("noPath") << QByteArrayList{"-n"} << "no PATH given";
     QTest::newRow("noOutput") << QByteArrayList{"in"} << "--output DIR is needed";
-    QTest::newRow("unknown/long") << QByteArrayList{"--colour", "in"} << "unknown option '--colour'";
+    QTest::newRow("unknown/long") << QByteArrayList{"--colour", "in"} << "option '--colour'";
+    QTest::newRow("unknown/longWithValue") << QByteArrayList{"--colour=red", "in"} << "option '--colour'";
     QTest::newRow("unknown/short") << QByteArrayList{"-nx", "in"} << "unknown option '-x'";
     QTest::newRow("value/missing") << QByteArrayList{"-n", "in", "-o"} << "-o needs a value";
     QTest::newRow("value/notANumber") << QByteArrayList{"-n", "-z", "two", "in"} << "not 'two'";
     QTest::newRow("value/onAFlag") << QByteArrayList{"--dry-run=yes", "in"} << "--dry-run takes no value";
     QTest::newRow("quietAndVerbose") << QByteArrayList{"-nqv", "in"} << "exclude each other";
+    QTest::newRow("zeros/beyondAnyName") << QByteArrayList{"-n", "-z", "256", "in"} << "no file name can hold";
+    QTest::newRow("zeros/beyondInt") << QByteArrayList{"-n", "-z", "2147483648", "in"} << "not '2147483648'";
+    QTest::newRow("list/nullWithoutList") << QByteArrayList{"-n0", "in"} << "--null goes with --files-from";
+    QTest::newRow("list/stdinTwice") << QByteArrayList{"-n", "--files-from", "-", "--files-from=-"}
+                                     << "standard input can be read only once";
 }
 
 void TestCli::badUsage()
@@ -357,6 +799,8 @@ void TestCli::sameAsWindow_data()
     QTest::newRow("files/addZero") << QStringList{"in/Image1.bmp", "in/sub/Note7.txt", "in/readme.txt"} << 1;
     QTest::newRow("mixed/clash") << QStringList{"in/Image1.bmp", "pad", "twice/Image1.bmp", "odd"} << 0;
     QTest::newRow("padded/removeZero") << QStringList{"pad", "in/Image23.bmp"} << -2;
+    QTest::newRow("repeated/listedOnce") << QStringList{"in/sub", "in", "in/Image1.bmp", "in/", "pad/Pic007.jpg", "pad"}
+                                         << 0;
 }
 
 void TestCli::sameAsWindow()
@@ -379,7 +823,8 @@ void TestCli::sameAsWindow()
     controller.dropPaths(tree.expand(QStringList(paths).replaceInStrings(QRegularExpression("^"), "R/")));
     for (int i = 0; i < zeros; ++i)
         controller.addZero();
-    for (int i = 0; i > zeros; --i)
+    // As the window lets it: while the widest number has a zero to spare.
+    for (int i = 0; i > zeros && controller.preview().plan().everyNumberStartsWithZero(); --i)
         controller.removeZero();
 
     QStringList window;

@@ -6,6 +6,7 @@
 #include "folders/folders.h"
 #include "support/scripteddialogs.h"
 #include "support/files.h"
+#include "support/forkedchild.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -84,6 +85,8 @@ private slots:
     void namesThatAreNotText();
     void dropFolderTakesItsTreeInWalkOrder();
     void dropMixedPaths();
+    void unreadableFoldersNamed_data();
+    void unreadableFoldersNamed();
     void addAll_data();
     void addAll();
     void addAllRemembersAnswers();
@@ -278,14 +281,69 @@ void TestAdding::dropMixedPaths()
     QSignalSpy inserted(&fx.controller.files(), &QAbstractItemModel::rowsInserted);
 
     // Dropped files go in as dropped, untested; each folder's tree follows
-    // in drop order; a folder dropped twice goes in twice.
+    // in drop order. A file or folder met again, also inside a tree
+    // dropped before, goes in once.
     fx.controller.dropPaths({fx.path("~file4.txt"), fx.path("gone5.txt"), fx.path("Z"), fx.path("X"),
-                         fx.path("Z") + "/"});
+                             fx.path("Z") + "/", fx.path("X/Y"), fx.path("gone5.txt"), fx.path("X/x1.txt")});
     QCOMPARE(fx.controller.files().items(),
-             fx.paths({"~file4.txt", "gone5.txt", "Z/z3.txt", "X/x1.txt", "X/Y/y2.txt", "Z/z3.txt"}));
-    // The two dropped files went in together, and each quickly loaded tree
-    // as one batch.
-    QCOMPARE(inserted.count(), 4);
+             fx.paths({"~file4.txt", "gone5.txt", "Z/z3.txt", "X/x1.txt", "X/Y/y2.txt"}));
+    // A drop that loads quickly goes in as one batch.
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(fx.dialogs.shown.size(), 0);
+}
+
+void TestAdding::unreadableFoldersNamed_data()
+{
+    QTest::addColumn<bool>("addAll");
+    QTest::addColumn<int>("locked");
+
+    QTest::newRow("drop/one") << false << 1;
+    QTest::newRow("addAll/one") << true << 1;
+    QTest::newRow("addAll/more than shown") << true << 23;
+}
+
+void TestAdding::unreadableFoldersNamed()
+{
+    QFETCH(bool, addAll);
+    QFETCH(int, locked);
+    Fixture fx;
+    makeFile(fx.path("T/a1.txt"));
+    makeFile(fx.path("T/Open/b2.txt"));
+    QStringList lockedFolders;
+    for (int i = 0; i < locked; ++i) {
+        const QString folder = fx.path(QStringLiteral("T/Locked%1/").arg(i, 2, 10, QLatin1Char('0')));
+        makeFile(folder + "c3.txt");
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0) == 0);
+        lockedFolders << folder;
+    }
+    QVERIFY(::chmod(QFile::encodeName(fx.dir.path()).constData(), 0755) == 0);
+
+    // Root reads every folder: the listing is refused only to another user.
+    const std::optional<QString> seen = runInChild(ChildUser::Nobody, [&] {
+        if (addAll) {
+            fx.dialogs.inputs.push_back("txt");
+            fx.dialogs.folders.push_back(fx.path("T"));
+            fx.controller.addAllFilesInFolder();
+        } else {
+            fx.controller.dropPaths({fx.path("T")});
+        }
+        return fx.controller.files().items().join('\n') + "\n--\n" + fx.dialogs.texts(Kind::Message).join("\n--\n");
+    });
+    QVERIFY(seen);
+    const QStringList parts = seen->split("\n--\n");
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts[0].split('\n'), fx.paths({"T/a1.txt", "T/Open/b2.txt"}));
+    QStringList shown = parts[1].split('\r');
+    QCOMPARE(shown.takeFirst(), locked == 1 ? QString("1 folder could not be read; its files were not added:")
+                                            : QString("%1 folders could not be read; their files were not added:")
+                                                  .arg(locked));
+    QCOMPARE(shown.takeFirst(), QString());
+    QStringList expected;
+    for (int i = 0; i < locked && i < 20; ++i)
+        expected << lockedFolders[i] + " (Permission denied)";
+    if (locked > 20)
+        expected << QString("... and %1 more.").arg(locked - 20);
+    QCOMPARE(shown, expected);
 }
 
 void TestAdding::addAll_data()

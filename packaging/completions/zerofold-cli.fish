@@ -1,0 +1,13 @@
+# fish completion for zerofold-cli
+complete -c zerofold-cli -s e -l extension -x -d 'With a folder: every file of EXT in its tree'
+complete -c zerofold-cli -s o -l output -x -a '(__fish_complete_directories)' -d 'The output folder'
+complete -c zerofold-cli -s z -l zeros -x -d 'Add N zeros (N > 0) or remove -N (N < 0)'
+complete -c zerofold-cli -s n -l dry-run -d 'Show the plan, write nothing'
+complete -c zerofold-cli -l json -d 'One JSON object per row'
+complete -c zerofold-cli -s q -l quiet -d 'Print only the rows that are not written'
+complete -c zerofold-cli -s v -l verbose -d 'Also name the files left out and the rows not started'
+complete -c zerofold-cli -l files-from -r -F -d 'Also the paths in FILE (- for standard input)'
+complete -c zerofold-cli -s 0 -l null -d 'The paths in the lists are separated by NUL'
+complete -c zerofold-cli -l no-clobber -d 'Refuse rows that would replace an existing file'
+complete -c zerofold-cli -s h -l help -d 'Show the help'
+complete -c zerofold-cli -l version -d 'Show the version'

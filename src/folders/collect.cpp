@@ -1,0 +1,137 @@
+// The collect stage: the paths of a drop, of "Add All File(s) In Folder"
+// and of zerofold-cli's command line become the list's files.
+#include "folders/collect.h"
+
+#include "core/paths.h"
+
+#include <QSet>
+
+namespace {
+
+class Collector
+{
+public:
+    Collector(const CollectHooks &hooks, bool mayRepeat) : m_hooks(hooks), m_mayRepeat(mayRepeat) {}
+
+    void file(const QString &path)
+    {
+        if (isNew(path))
+            m_pending.append(path);
+    }
+
+    void tree(const QString &folder, const QString &pattern)
+    {
+        flush();
+        const QChar sep = nativeSeparator();
+        QStringList folders;
+        step(114, [&] { folders = {folder.endsWith(sep) ? folder : folder + sep}; });
+        step(116, [&] { m_loader.walk(folders, m_hooks.report, m_hooks.yield); });
+        for (const QString &v : std::as_const(folders)) {
+            // The loader leaves out "~" names and the value 34, and has
+            // passed every file through the file test.
+            QStringList batch;
+            if (m_hooks.step) {
+                step(122, [&] { batch = m_loader.filesToLoad(v, pattern); });
+            } else {
+                try {
+                    batch = m_loader.filesToLoad(v, pattern);
+                } catch (const Failure &failure) {
+                    noteUnreadable(v, failure.description());
+                }
+            }
+            if (m_mayRepeat)
+                batch.removeIf([this](const QString &path) { return !isNew(path); });
+            step(130, [&] {
+                if (m_hooks.take && !batch.isEmpty())
+                    m_hooks.take(std::move(batch));
+            });
+            step(132, [&] {
+                if (m_hooks.yield)
+                    m_hooks.yield();
+            });
+        }
+    }
+
+    void flush()
+    {
+        if (m_hooks.take && !m_pending.isEmpty())
+            m_hooks.take(std::move(m_pending));
+        m_pending.clear();
+    }
+
+    CollectNotes notes(QList<QByteArray> lost)
+    {
+        lost += m_loader.lostNames();
+        QList<UnreadableFolder> unreadable = m_loader.unreadableFolders();
+        unreadable += m_unreadable;
+        return {std::move(lost), std::move(unreadable)};
+    }
+
+private:
+    // The walk may have named the folder already, for the same refusal.
+    void noteUnreadable(const QString &folder, const QString &reason)
+    {
+        for (const UnreadableFolder &named : m_loader.unreadableFolders())
+            if (named.path == folder)
+                return;
+        m_unreadable.append({folder, reason});
+    }
+
+    bool isNew(const QString &path)
+    {
+        if (!m_mayRepeat)
+            return true;
+        const qsizetype before = m_seen.size();
+        m_seen.insert(path);
+        return m_seen.size() != before;
+    }
+
+    void step(int number, const std::function<void()> &body)
+    {
+        if (m_hooks.step)
+            m_hooks.step(number, body);
+        else
+            body();
+    }
+
+    const CollectHooks &m_hooks;
+    // Only a list of several paths can meet a file twice.
+    const bool m_mayRepeat;
+    QSet<QString> m_seen;
+    FolderTreeLoader m_loader;
+    QStringList m_pending;
+    QList<UnreadableFolder> m_unreadable;
+};
+
+} // namespace
+
+CollectNotes collectPaths(const QStringList &paths, const QString &pattern, const CollectHooks &hooks)
+{
+    Collector collector(hooks, paths.size() > 1);
+    QList<QByteArray> lost;
+    for (const QString &path : paths) {
+        // A name shown with U+FFFD may stand for bytes that are not text:
+        // refused, and so is a look-alike it may stand for as well.
+        const QList<QByteArray> behind = lostNamesBehind(path);
+        if (!behind.isEmpty()) {
+            lost += behind;
+            continue;
+        }
+        const int attributes = attributeValue(path);
+        if (attributes >= 0 && (attributes & Attribute::Directory))
+            collector.tree(path, pattern);
+        else
+            collector.file(path);
+    }
+    collector.flush();
+    return collector.notes(std::move(lost));
+}
+
+CollectNotes collectFolderTree(const QString &folder, const QString &pattern, const CollectHooks &hooks)
+{
+    QList<QByteArray> lost = lostNamesBehind(folder);
+    Collector collector(hooks, false);
+    if (lost.isEmpty())
+        collector.tree(folder, pattern);
+    return collector.notes(std::move(lost));
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/failure.h"
+#include "core/yield.h"
+#include "folders/folders.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What collecting left out and has to be named to the user.
+struct CollectNotes
+{
+    // Names whose bytes are not text (folders end in a separator).
+    QList<QByteArray> lostNames;
+    // Folders that could not be listed, their files left out.
+    QList<UnreadableFolder> unreadable;
+};
+
+struct CollectHooks
+{
+    // Failures of the walk's own guarded steps.
+    ReportFn report;
+    YieldFn yield;
+    // Takes the files found, in list order, a batch at a time.
+    std::function<void(QStringList &&files)> take;
+    // Runs one numbered step of loading a folder tree: 114 setting it up,
+    // 116 the walk, 122 listing one folder's files, 130 handing them on,
+    // 132 yielding. Without it a step just runs, and a folder whose files
+    // cannot be listed is noted as unreadable.
+    std::function<void(int number, const std::function<void()> &body)> step;
+};
+
+// Collects `paths` as a drop onto the list does, and zerofold-cli with
+// them: a file as it is (untested), a folder as every file matching
+// `pattern` in it and its sub-folders, its own files first, then breadth
+// first. A file or folder met twice is taken once. Names that are not text
+// and folders that cannot be listed are left out and returned.
+CollectNotes collectPaths(const QStringList &paths, const QString &pattern, const CollectHooks &hooks);
+
+// "Add All File(s) In Folder": the files of `folder`'s tree alone, as
+// collectPaths takes a folder.
+CollectNotes collectFolderTree(const QString &folder, const QString &pattern, const CollectHooks &hooks);
