@@ -173,6 +173,14 @@
         <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
         <translation>Soll das Programm den Ordner öffnen, in dem diese Beispieldateien liegen (damit Sie sie ansehen können, bevor Sie mit ihnen arbeiten)?</translation>
     </message>
+    <message>
+        <source>1 folder could not be read; its files were not added:<byte value="xd"/></source>
+        <translation>1 Ordner konnte nicht gelesen werden; seine Dateien wurden nicht hinzugefügt:<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>%1 folders could not be read; their files were not added:<byte value="xd"/></source>
+        <translation>%1 Ordner konnten nicht gelesen werden; ihre Dateien wurden nicht hinzugefügt:<byte value="xd"/></translation>
+    </message>
 </context>
 <context>
     <name>Copy</name>
