@@ -1,9 +1,12 @@
 # Shared by the scripts: the packages a build needs and the build itself.
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev
                 fonts-liberation2 fonts-dejavu-core)
-# Only the tests need these: the desktop validators, the .deb build
-# (dpkg-shlibdeps and file) and groff for the man pages.
+# Only the tests need these: the desktop validators, dpkg-dev and file for
+# the packages' build, and groff for the man pages.
 TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base)
+# The Debian packages' build and checks: dpkg-buildpackage wants
+# build-essential besides debian/control's Build-Depends.
+TEST_PACKAGES+=(build-essential debhelper lintian reuse binutils)
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZEROFOLD_BUILD_DIR:-$ROOT/build}"
 # The targets zerofold_build builds; empty builds everything.
