@@ -26,7 +26,8 @@ else
   tar -c -C "$source_dir" --exclude=./build\* --exclude=./obj-\* --exclude=./.git -f - . | tar -x -C "$tree"
 fi
 
-if ! (cd "$tree" && dpkg-buildpackage -b -us -uc -J) >"$out/build.log" 2>&1; then
+export DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:-parallel=$(nproc)}"
+if ! (cd "$tree" && dpkg-buildpackage -b -us -uc) >"$out/build.log" 2>&1; then
   tail -n 40 "$out/build.log" >&2
   echo "FAIL: dpkg-buildpackage (whole log in $out/build.log)" >&2
   exit 1
