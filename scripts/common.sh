@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 The Zerofold developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by the scripts: the packages a build needs and the build itself.
 BUILD_PACKAGES=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-l10n-tools libgl-dev
                 fonts-liberation2 fonts-dejavu-core)

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Zerofold developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Starts Zerofold under Xvfb with a throw-away account, loads the samples,
 # narrows the From column so that From and To both show, and saves a
 # screenshot of the window: docs/screenshot.png in the default light palette

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Zerofold developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian packages from debian/ in a scratch copy of the sources and
 # checks them: lintian, the split of the files between zerofold and
 # zerofold-cli, their Depends, the hardening of both programs, the desktop
