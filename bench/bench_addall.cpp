@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Add All File(s) In Folder" with the extension "bmp" on a tree of .bmp
 // files and others (default 1,000,000 .bmp in 4,096 folders), headless,
 // paired in every run with `find DIR -name '*.bmp'` on the same tree, and

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // `zerofold-cli --dry-run` over 1,000,000 files in 1,000 folders, next to
 // `find DIR -type f` on the same tree in the same run: time and peak memory
 // of each, and the memory per row beyond the path texts the program must hold.

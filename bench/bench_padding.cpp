@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints the cost of padding a million file paths, of "Add Zero" over a
 // million preview rows, and the memory both models take per row.
 #include "controller/controller.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Times the rename run next to cp (and mmv -c, where installed) on the same
 // files in the same rounds, and prints the ratios: median, min and max.
 //   copier  the copies alone, as the run makes them (one FileCopier)

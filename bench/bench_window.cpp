@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real window in an event loop, on a tree of .bmp files (default
 // 1,000,000 in 4,096 folders): how long its event loop waits at a stretch
 // during Add All, Add Zero and a preview refresh, the time from the Add Zero

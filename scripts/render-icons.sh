@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Zerofold developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Renders the PNG sizes of the icon from resources/icons/zerofold.svg. The PNGs
 # are committed, so a build needs no SVG renderer; run this after editing the SVG.
 set -euo pipefail

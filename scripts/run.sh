@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Zerofold developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the window (installing what is missing) and starts it. The tests and
 # benchmarks are left for scripts/test.sh.
 set -euo pipefail

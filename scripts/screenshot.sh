@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Zerofold developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Takes the README's screenshots from an installed copy, as a user sees it:
 # the build is installed into /usr/local and the program started by a user
 # whose home folder holds only "Pictures", so the samples come from the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // zerofold-cli: the window's job from a shell. Collects the paths as a drop
 // (or "Add All File(s) In Folder" with --extension) would, plans, checks and
 // runs them with the same stages, and prints each row as it is known.

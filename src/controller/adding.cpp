@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Adding files: the file dialog, drops, and every file of a folder tree.
 #include "controller/dialogs.h"
 #include "controller/locations.h"

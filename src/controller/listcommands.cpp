@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Removing, clearing and the drag move of the file list.
 #include "controller/dialogs.h"
 #include "controller/locations.h"

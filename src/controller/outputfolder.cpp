@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The output-folder box and its "..." button.
 #include "controller/dialogs.h"
 #include "controller/locations.h"

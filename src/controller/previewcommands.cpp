@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The preview commands: refresh, "Add Zero" and "Remove Zero", and the
 // status check that follows each of them.
 #include "check/check.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Start Renaming": a copy of every previewed file under its new name.
 #include "controller/controller.h"
 #include "controller/dialogs.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Sample files: recorded at start-up, loaded by "Load Sample/Example Files".
 #include "controller/controller.h"
 #include "controller/dialogs.h"

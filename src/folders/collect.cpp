@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The collect stage: the paths of a drop, of "Add All File(s) In Folder"
 // and of zerofold-cli's command line become the list's files.
 #include "folders/collect.h"

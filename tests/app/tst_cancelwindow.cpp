@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's ways to stop a run: Escape, and closing it (which asks);
 // and a Start pressed while the preview is made, which waits for it.
 #include "app/mainwindow.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's command line: FILE arguments listed as a drop would, --help
 // and --version without a display, one line and exit code 1 when the display
 // does not answer.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window speaks the system's language where a translation is shipped,
 // and English in any other. Run once under LANG=de_DE.UTF-8 and once under
 // LANG=fr_FR.UTF-8, with ZEROFOLD_EXPECT naming the language to see.

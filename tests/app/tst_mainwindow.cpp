@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real window, offscreen: layout, start-up, pointer feedback, the zero
 // buttons, the file list's removal, clearing and drag move, help.
 #include "controller/controller.h"

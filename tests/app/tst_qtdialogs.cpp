@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Qt side of the dialog seam, driven through real (non-native) dialogs.
 #include "app/qtdialogs.h"
 #include "controller/locations.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window read by everyone: paths cut in the middle with their whole
 // text in tooltips, columns a user can fit and narrow, contrast in light and
 // dark palettes, accessible names, and the scroll area on small screens.

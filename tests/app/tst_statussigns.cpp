@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Each kind of preview row that is not written has a sign of its own, told
 // apart by its shape alone; a row that replaces a file keeps the
 // information sign.

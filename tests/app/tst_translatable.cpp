@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every text the window shows reaches the translation template that the
 // build makes with lupdate, so none is left out of a translation; and every
 // text of the template is translated in each shipped translation.

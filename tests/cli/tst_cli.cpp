@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // zerofold-cli on small real trees: the program itself is run, its
 // arguments passed as bytes, and its rows, messages, exit codes and the
 // files it leaves compared; and its To paths and statuses against the

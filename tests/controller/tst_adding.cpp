@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Adding files through the Controller: the file dialog, drops and whole folders.
 #include "controller/controller.h"
 #include "controller/locations.h"

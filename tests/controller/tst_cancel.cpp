@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Stopping a run: Escape or closing the window stops it after the file
 // being copied, which is written whole; one message says how far it came.
 #include "controller/controller.h"

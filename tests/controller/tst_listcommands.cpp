@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The file list's drag move and removal, on the controller alone.
 #include "support/controllerfixture.h"
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The collect stage shared by a drop, Add All and zerofold-cli: what a list
 // of paths gives, each file once, and what it leaves out and names.
 #include "folders/collect.h"

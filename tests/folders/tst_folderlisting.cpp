@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Listing by pattern, the file tests and attribute values on real files.
 #include "core/failure.h"
 #include "folders/folders.h"

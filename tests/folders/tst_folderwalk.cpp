@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The breadth-first folder walk on real temporary trees.
 #include "core/failure.h"
 #include "folders/folders.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tree loader reads each folder once; its answers must be those of the
 // listing, the file test and the attribute value taken one file at a time.
 #include "core/paths.h"

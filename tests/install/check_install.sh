@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 The Zerofold developers
+#
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into a scratch prefix and checks what lands there: the
 # file list, the desktop entry, the AppStream metadata and the man pages.
 # Usage: check_install.sh BUILD_DIR
