@@ -185,9 +185,8 @@ private:
             if (!m_o.quiet)
                 printer.planned(plan.from(row), plan.to(row), statusName(check.status));
             if (isRefused(check.status)) {
-                const int first = plan.clashesWith(row);
                 say(QStringLiteral("would not be written: %1: %2")
-                        .arg(plan.from(row), refusalReason(check, first < 0 ? QString() : plan.from(first))));
+                        .arg(plan.from(row), refusalReason(check, plan)));
                 m_named = true;
             }
         }
@@ -213,11 +212,12 @@ private:
         for (int row = 0; row < int(outcomes.size()); ++row) {
             const RowOutcome &outcome = outcomes[size_t(row)];
             ++m_counts[int(outcome.result)];
+            const QString reason = outcomeReason(outcome, plan);
             if (!m_o.quiet)
                 printer.ran(plan.from(row), plan.to(row), statusName(outcome.check.status),
-                            resultName(outcome.result), outcome.reason);
+                            resultName(outcome.result), reason);
             if (isNamed(outcome)) {
-                say(QStringLiteral("not written: %1: %2").arg(plan.from(row), outcome.reason));
+                say(QStringLiteral("not written: %1: %2").arg(plan.from(row), reason));
                 m_named = true;
             }
         }

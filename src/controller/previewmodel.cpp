@@ -79,11 +79,8 @@ QString PreviewModel::toolTip(int row) const
     case RowStatus::Unchanged:
         tip += tr("\nTo is this file itself: it is left as it is.");
         break;
-    default: {
-        const int first = m_plan.clashesWith(row);
-        tip += tr("\nNot written: %1.")
-                   .arg(refusalReason(check, first >= 0 ? m_plan.from(first) : QString()));
-    }
+    default:
+        tip += tr("\nNot written: %1.").arg(refusalReason(check, m_plan));
     }
     return tip;
 }

@@ -82,9 +82,9 @@ void TestCheck::statuses_data()
     QTest::newRow("input/hardLinkAtTo") << two + QStringList{"hard:out/x01.bmp=in/y10.bmp"}
                                         << listedTwo << "out"
                                         << QStringList{"input: another listed input", "new"};
-    QTest::newRow("input/symbolicLinkAtTo") << two + QStringList{"link:out/x01.bmp=in/y10.bmp"}
-                                            << listedTwo << "out"
-                                            << QStringList{"input: another listed input", "new"};
+    // The copy replaces the link, never the input it leads to.
+    QTest::newRow("replaces/linkToInputAtTo") << two + QStringList{"link:out/x01.bmp=in/y10.bmp"}
+                                              << listedTwo << "out" << QStringList{"replaces", "new"};
     // y10 is listed as a link to the file that stands at x1's To.
     QTest::newRow("input/listedThroughLink")
         << QStringList{"file:in/x1.bmp", "file:out/x01.bmp", "link:in/y10.bmp=out/x01.bmp"}
@@ -132,10 +132,9 @@ void TestCheck::statuses()
     for (int row = 0; row < plan.count(); ++row) {
         const RowCheck check = live.check(row);
         QCOMPARE(int(listed.check(row).status), int(check.status));
-        const int first = plan.clashesWith(row);
         QString got = statusName(check.status);
         if (isRefused(check.status))
-            got += ": " + refusalReason(check, first >= 0 ? plan.from(first) : QString());
+            got += ": " + refusalReason(check, plan);
         const QString want = QString(expected[row]).replace('%', dir.path());
         QVERIFY2(got.startsWith(want), qPrintable(QString("row %1: %2").arg(row).arg(got)));
         QCOMPARE(isWritten(check.status), want == "new" || want == "replaces");

@@ -148,7 +148,7 @@ void TestCopy::copies()
         QVERIFY(writeFile(target, QByteArray(4096, 'x')));
 
     const CopyResult result = copyWith(unnamed, source, target);
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     QVERIFY(readFile(target) == data);
     QCOMPARE(entries(dir.filePath("out")), QStringList{"b.bin"});
     QVERIFY(readFile(source) == data);
@@ -183,7 +183,7 @@ void TestCopy::modeAndTime()
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), times, 0), 0);
 
     const CopyResult result = copyFileReplacing(source, target);
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     const struct stat st = statOf(target);
     QCOMPARE(int(st.st_mode & 07777), copyMode);
     QCOMPARE(st.st_mtim.tv_sec, times[1].tv_sec);
@@ -240,7 +240,7 @@ void TestCopy::checks()
 
     const CopyResult result =
         copyFileChecked(source.replace("%1", dir.path()), destination.replace("%1", dir.path()));
-    QCOMPARE(result.reason, reason);
+    QCOMPARE(copyFailureText(result), reason);
     QCOMPARE(result.ok, reason.isEmpty());
     if (result.ok) {
         expected << QFileInfo(destination).fileName();
@@ -280,7 +280,7 @@ void TestCopy::failedCopyKeepsTarget()
         const struct rlimit limit = {16 * 1024, 16 * 1024};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return QStringLiteral("setrlimit failed");
-        return copyWith(unnamed, source, target).reason;
+        return copyFailureText(copyWith(unnamed, source, target));
     });
     QVERIFY(reason);
     QCOMPARE(*reason, QStringLiteral("copy failed: file too large for the destination"));
@@ -296,7 +296,7 @@ void TestCopy::pseudoFile()
         QSKIP("needs /proc/version, a file of size 0 that reads as text");
     QTemporaryDir dir;
     const CopyResult result = copyWith(true, source, dir.filePath("version"));
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     QCOMPARE(readFile(dir.filePath("version")), readFile(source));
 }
 
@@ -345,7 +345,7 @@ void TestCopy::keepsHoles()
 
     int yields = 0;
     const CopyResult result = copyWith(unnamed, source, target, [&] { ++yields; });
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     QVERIFY(readFile(target) == readFile(source));
     const struct stat out = statOf(target);
     QCOMPARE(out.st_size, in.st_size);
@@ -386,7 +386,7 @@ void TestCopy::longNames()
         QVERIFY(writeFile(target, "old"));
 
     const CopyResult result = copyWith(unnamed, source, target);
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     QCOMPARE(readFile(target), QByteArray("content"));
     QCOMPARE(entries(folder), QStringList{name});
 }
@@ -446,7 +446,7 @@ void TestCopy::killedCopy()
     QCOMPARE(removeAbandonedTemporaries(dir.filePath("out")), int(temporaries));
     QCOMPARE(entries(dir.filePath("out")), before);
     const CopyResult result = copyWith(unnamed, source, target);
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     QCOMPARE(entries(dir.filePath("out")), QStringList{"big.bin"});
     QVERIFY(readFile(target) == data);
 }
