@@ -404,14 +404,13 @@ RowCheck RowChecker::check(int row)
         return {RowStatus::Clash, StatusDetail::None, clashRow};
     if (d->inputNames.contains(d->caseInsensitive ? toName.toCaseFolded() : toName))
         return {RowStatus::Input, StatusDetail::None};
+    const QByteArray encodedTo = encoded(toName);
+    if (encodedTo.size() > d->nameMax)
+        return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
     if (!d->outputExists)
         return {RowStatus::New, StatusDetail::None};
     if (d->outputError)
         return {RowStatus::Unwritable, StatusDetail::FolderDenied, -1, d->outputError};
-
-    const QByteArray encodedTo = encoded(toName);
-    if (encodedTo.size() > d->nameMax)
-        return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
     struct stat own {};
     if (d->outputListed && !d->outputEntries.find(encodedTo))
         return {RowStatus::New, StatusDetail::None};

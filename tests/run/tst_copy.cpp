@@ -215,6 +215,8 @@ void TestCopy::checks_data()
                                       << "cannot replace the file: something other than a file stands at the destination";
     // Only the link goes; the file it led to keeps its protection.
     QTest::newRow("replacesLinkToReadOnly") << "%1/in/a.txt" << "%1/out/link.txt" << "";
+    // A link to the source itself is no copy of it.
+    QTest::newRow("replacesLinkToSource") << "%1/in/a.txt" << "%1/out/ownLink.txt" << "";
     QTest::newRow("doubledSeparators") << "%1//in//a.txt" << "%1/out//b.txt" << "";
     QTest::newRow("replacesWritable") << "%1/in/a.txt" << "%1/out/old.txt" << "";
 }
@@ -236,6 +238,7 @@ void TestCopy::checks()
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("out/fifo")).constData(), 0644), 0);
     QVERIFY(writeFile(dir.filePath("out/old.txt"), "old"));
     makeLink(dir.filePath("out/locked.txt"), dir.filePath("out/link.txt"));
+    makeLink(dir.filePath("in/a.txt"), dir.filePath("out/ownLink.txt"));
     QStringList expected = entries(dir.filePath("out"));
 
     const CopyResult result =
@@ -247,6 +250,9 @@ void TestCopy::checks()
         expected.removeDuplicates();
         expected.sort();
         QCOMPARE(readFile(destination), QByteArray("a"));
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(destination).constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
     }
     QCOMPARE(entries(dir.filePath("out")), expected);
     QCOMPARE(entries(dir.filePath("out/sub")), QStringList());
