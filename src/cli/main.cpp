@@ -36,7 +36,7 @@ void print(std::FILE *stream, const QString &text)
 
 QString absolute(const QString &path)
 {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    return absolutePath(path, QDir::currentPath());
 }
 
 // Why `folder` cannot take the copies.
