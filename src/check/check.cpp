@@ -88,6 +88,31 @@ QString statusName(RowStatus status)
     case RowStatus::Protected:
         return QStringLiteral("protected");
     case RowStatus::NotAFile:
+        return QStringLiteral("not a file");
+    case RowStatus::Unwritable:
+        return QStringLiteral("cannot be written");
+    }
+    return QString();
+}
+
+QString statusText(RowStatus status)
+{
+    switch (status) {
+    case RowStatus::Unchecked:
+        return QCoreApplication::translate("Check", "unchecked");
+    case RowStatus::New:
+        return QCoreApplication::translate("Check", "new");
+    case RowStatus::Replaces:
+        return QCoreApplication::translate("Check", "replaces");
+    case RowStatus::Unchanged:
+        return QCoreApplication::translate("Check", "unchanged");
+    case RowStatus::Input:
+        return QCoreApplication::translate("Check", "input");
+    case RowStatus::Clash:
+        return QCoreApplication::translate("Check", "clash");
+    case RowStatus::Protected:
+        return QCoreApplication::translate("Check", "protected");
+    case RowStatus::NotAFile:
         return QCoreApplication::translate("Check", "not a file");
     case RowStatus::Unwritable:
         return QCoreApplication::translate("Check", "cannot be written");

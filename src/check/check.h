@@ -60,8 +60,11 @@ inline bool isRefused(RowStatus status)
         || status == RowStatus::Unwritable;
 }
 
-// One word for the status ("new", "replaces", ... "not a file").
+// The status's stable token ("new", "replaces", ... "not a file"): the same
+// in every language, for what reads the CLI's output.
 QString statusName(RowStatus status);
+// The status in words for the user, translated.
+QString statusText(RowStatus status);
 // Why a refused row is not written, in words for the user; a clash names
 // the From path of the row of `plan` that is written in its place.
 QString refusalReason(const RowCheck &check, const Plan &plan);

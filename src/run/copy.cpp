@@ -68,6 +68,9 @@ struct FileCopier::State
     bool linkThroughProc = false;
     std::unordered_map<FileId, int, FileIdHash> placed;
     bool written = false;
+    // The device of the folder last copied into, by its descriptor.
+    int knownFolder = -1;
+    dev_t folderDevice = 0;
 
     unsigned &refused(dev_t from, dev_t to)
     {
@@ -162,10 +165,13 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
         return CopyResult::failed(CopyFailure::Source, errno);
     if (!S_ISREG(st.st_mode))
         return CopyResult::failed(CopyFailure::SourceNotFile);
-    struct stat folderStat {};
-    if (::fstat(dir, &folderStat) != 0)
-        return CopyResult::failed(CopyFailure::Folder, errno);
-    const dev_t folderDevice = folderStat.st_dev;
+    if (dir != knownFolder) {
+        struct stat folderStat {};
+        if (::fstat(dir, &folderStat) != 0)
+            return CopyResult::failed(CopyFailure::Folder, errno);
+        knownFolder = dir;
+        folderDevice = folderStat.st_dev;
+    }
 
     const mode_t mode = (st.st_mode & 0777) | S_IRUSR | S_IWUSR;
 
@@ -373,6 +379,8 @@ CopyResult FileCopier::copy(const QString &source, const QString &destination,
     if (!s.folder.valid() || folderPart != s.folderPath) {
         s.folderPath = folderPart;
         s.folder.reset(::open(folderPart.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        // The new folder may have the old one's descriptor number.
+        s.knownFolder = -1;
         if (!s.folder.valid()) {
             const int error = errno;
             s.folderPath.clear();

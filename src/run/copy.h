@@ -91,7 +91,7 @@ public:
     FileCopier &operator=(const FileCopier &) = delete;
 
     // Copies `source` to `name` in the open folder `folder`, which the
-    // caller keeps open while the copier is in use.
+    // caller keeps open (and the same folder) while the copier is in use.
     CopyResult copy(const QString &source, int folder, const QByteArray &name,
                     const CopyOptions &options = {});
     // By path: the destination's folder is opened once and kept while the

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
+#include <thread>
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -126,6 +129,7 @@ RowOutcome Runner::copy(int row, const RowCheck &check, const YieldFn &yield,
             m_folderError);
         return finishedWith(row, outcome);
     }
+    m_yield = yield;
     CopyOptions options;
     options.yield = yield;
     options.cancel = cancel;
@@ -153,14 +157,14 @@ RowOutcome Runner::finishedWith(int row, RowOutcome outcome)
 {
     // After the last row the run is over: what it wrote goes to disk before
     // anyone says "Done.".
-    if (row == count() - 1 && finish() != 0 && outcome.result == RowResult::Written) {
+    if (row == count() - 1 && finish(m_yield) != 0 && outcome.result == RowResult::Written) {
         outcome.result = RowResult::Failed;
         outcome.copy = CopyResult::failed(CopyFailure::Sync, m_syncError);
     }
     return outcome;
 }
 
-int Runner::finish()
+int Runner::finish(const YieldFn &yield)
 {
     if (!m_copier.takeWritten() || !m_folder.valid())
         return m_syncError;
@@ -168,10 +172,30 @@ int Runner::finish()
     // A path handle cannot be synced; a folder that cannot be opened for
     // reading leaves the whole system's sync.
     const UniqueFd folder(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid())
-        ::sync();
-    else if (::syncfs(folder.get()) != 0)
-        m_syncError = errno;
+    const auto sync = [fd = folder.get()] {
+        if (fd < 0) {
+            ::sync();
+            return 0;
+        }
+        return ::syncfs(fd) == 0 ? 0 : errno;
+    };
+    if (!yield) {
+        m_syncError = sync();
+        return m_syncError;
+    }
+    // A sync waits for the disk, up to seconds: the caller keeps yielding.
+    std::atomic_bool done = false;
+    int error = 0;
+    std::thread syncing([&] {
+        error = sync();
+        done = true;
+    });
+    while (!done) {
+        yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    syncing.join();
+    m_syncError = error;
     return m_syncError;
 }
 
@@ -192,7 +216,7 @@ std::vector<RowOutcome> runPlan(const Plan &plan, const QStringList &inputs,
         if (callbacks.yield)
             callbacks.yield();
     }
-    if (const int error = runner.finish()) {
+    if (const int error = runner.finish(callbacks.yield)) {
         for (RowOutcome &outcome : outcomes) {
             if (outcome.result == RowResult::Written) {
                 outcome.result = RowResult::Failed;

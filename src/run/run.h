@@ -75,8 +75,10 @@ public:
     // Both, as a run without pauses between them does. Never throws.
     RowOutcome runRow(int row, const YieldFn &yield = {}, const std::atomic_bool *cancel = nullptr);
     // Puts what the run wrote since the last call on disk: 0, or the error
-    // of the file system, kept for later calls.
-    int finish();
+    // of the file system, kept for later calls. `yield` runs while the disk
+    // catches up; after the last row the run's own yield (the one its
+    // copies were given) does.
+    int finish(const YieldFn &yield = {});
     // The outcome of a row the run did not reach.
     static RowOutcome cancelled();
 
@@ -88,6 +90,7 @@ private:
     int m_folderError = 0;
     std::unique_ptr<RowChecker> m_checker;
     FileCopier m_copier;
+    YieldFn m_yield;
     int m_syncError = 0;
 };
 
