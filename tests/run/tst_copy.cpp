@@ -98,6 +98,7 @@ private slots:
     void checks();
     void failedCopyKeepsTarget_data();
     void failedCopyKeepsTarget();
+    void othersFileKept();
     void pseudoFile();
     void keepsHoles_data();
     void keepsHoles();
@@ -292,6 +293,27 @@ void TestCopy::failedCopyKeepsTarget()
     QCOMPARE(*reason, QStringLiteral("copy failed: file too large for the destination"));
     QCOMPARE(readFile(target), QByteArray("the file to be replaced"));
     QCOMPARE(entries(dir.filePath("out")), QStringList{"a.bin"});
+}
+
+void TestCopy::othersFileKept()
+{
+    // Writable by its owner, not by the user who copies: rm would ask
+    // first, and the copy leaves it.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
+    QVERIFY(writeFile(dir.filePath("in/a.txt"), "a"));
+    QVERIFY(writeFile(dir.filePath("out/theirs.txt"), "theirs"));
+    for (const QString &path : {dir.path(), dir.filePath("in")})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("out")).constData(), 0777), 0);
+    const std::optional<QString> reason = runInChild(ChildUser::Nobody, [&] {
+        return copyFailureText(copyWith(true, dir.filePath("in/a.txt"), dir.filePath("out/theirs.txt")));
+    });
+    if (!reason || ::geteuid() != 0)
+        QSKIP("needs to run as root and a child process as user nobody");
+    QCOMPARE(*reason, QStringLiteral("cannot replace the file: you may not write the file there"));
+    QCOMPARE(readFile(dir.filePath("out/theirs.txt")), QByteArray("theirs"));
+    QCOMPARE(entries(dir.filePath("out")), QStringList{"theirs.txt"});
 }
 
 // A file that says it is empty and is not, as the kernel's own files do.

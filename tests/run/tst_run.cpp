@@ -39,6 +39,7 @@ private slots:
     void ownCopyNeverReplaced_data();
     void ownCopyNeverReplaced();
     void linkAtToBecomesCopy();
+    void outputThroughLinkParent();
     void tornSourceFails_data();
     void tornSourceFails();
     void stopWithinLargeFile();
@@ -147,6 +148,24 @@ void TestRun::linkAtToBecomesCopy()
     QVERIFY(S_ISREG(st.st_mode));
     QVERIFY(QFile::remove(dir.filePath("in/x1.txt")));
     QCOMPARE(readFile(dir.filePath("out/x01.txt")), QByteArray("x"));
+}
+
+void TestRun::outputThroughLinkParent()
+{
+    // "-o L/.." where L leads to D/sub: the copies go to D, as the kernel
+    // reads the path, not beside L, as folding the text would have it.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("D/sub") && QDir(dir.path()).mkpath("in"));
+    makeLink(dir.filePath("D/sub"), dir.filePath("L"));
+    QVERIFY(writeFile(dir.filePath("in/x1.txt"), "x"));
+    QVERIFY(writeFile(dir.filePath("in/y10.txt"), "y"));
+    const QStringList inputs{dir.filePath("in/x1.txt"), dir.filePath("in/y10.txt")};
+    const Plan plan(inputs, absolutePath("L/..", dir.path()));
+
+    for (const RowOutcome &outcome : runPlan(plan, inputs))
+        QCOMPARE(outcome.result, RowResult::Written);
+    QCOMPARE(entries(dir.filePath("D")), (QStringList{"sub", "x01.txt", "y10.txt"}));
+    QCOMPARE(entries(dir.path()), (QStringList{"D", "L", "in"}));
 }
 
 void TestRun::tornSourceFails_data()
