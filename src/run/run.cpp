@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <chrono>
 #include <thread>
@@ -190,12 +191,18 @@ int Runner::finish(const YieldFn &yield)
         error = sync();
         done = true;
     });
-    while (!done) {
-        yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    {
+        // The thread is joined however the yield ends, or it would end the
+        // program.
+        const auto joined = qScopeGuard([&] {
+            syncing.join();
+            m_syncError = error;
+        });
+        while (!done) {
+            yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
-    syncing.join();
-    m_syncError = error;
     return m_syncError;
 }
 

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stdexcept>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +45,7 @@ private slots:
     void tornSourceFails_data();
     void tornSourceFails();
     void stopWithinLargeFile();
+    void yieldThrowsDuringSync();
 };
 
 void TestRun::folderSwappedAfterSetUp()
@@ -262,6 +265,27 @@ void TestRun::stopWithinLargeFile()
     QCOMPARE(outcomes[1].result, RowResult::Cancelled);
     QCOMPARE(outcomeReason(outcomes[0], plan), QStringLiteral("cancelled"));
     QCOMPARE(entries(dir.filePath("out")), QStringList());
+}
+
+void TestRun::yieldThrowsDuringSync()
+{
+    // The window's yield may throw out of a guarded step while the closing
+    // sync runs on its thread: the thread is joined, not left to end the
+    // program.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
+    QVERIFY(writeFile(dir.filePath("in/x1.txt"), "x"));
+    const QStringList inputs{dir.filePath("in/x1.txt")};
+    const Plan plan(inputs, dir.filePath("out"));
+    Runner runner(plan, inputs);
+    const RowOutcome checked = runner.check(0);
+    QCOMPARE(checked.result, RowResult::Pending);
+    try {
+        runner.copy(0, checked.check, [] { throw std::runtime_error("stopped"); });
+    } catch (const std::runtime_error &) {
+    }
+    QCOMPARE(readFile(dir.filePath("out/x1.txt")), QByteArray("x"));
+    QCOMPARE(runner.finish(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRun)
