@@ -4,14 +4,18 @@
 
 // Times the rename run next to cp (and mmv -c, where installed) on the same
 // files in the same rounds, and prints the ratios: median, min and max.
-//   copier  the copies alone, as the run makes them (one FileCopier)
-//   run     the whole "Start Renaming" command, checks and progress included
+//   copier  the copies alone, as the run makes them (one FileCopier), not synced
+//   run     the whole "Start Renaming" command, checks, progress and the
+//           sync that puts the copies on disk before "Done." included
+//   cp+sync cp followed by sync: the same promise as the run's
+// The run is compared with cp and with cp+sync.
 // Both the time on the clock and the processor time are compared: the
 // latter varies less where other work shares the machine. The sparse set
 // also compares the blocks the copies take.
 //
 //   bench_rename [--set TEXT] [--way NAME] [--rounds N] [work folder]
-// TEXT picks the sets whose label holds it; NAME is copier, run, cp or mmv.
+// TEXT picks the sets whose label holds it; NAME is copier, run, cp, cp+sync
+// or mmv.
 // The work folder needs ~9 GB (default: a temporary folder). mmv comes from
 // Debian's package of that name.
 
@@ -209,6 +213,14 @@ Timing timeCp(const QString &in, const QString &out, bool sparse)
     return {timeProgram(QStringLiteral("cp"), arguments), 0};
 }
 
+Timing timeCpSync(const QString &in, const QString &out, bool sparse)
+{
+    const Measure measure;
+    const Timing copied = timeCp(in, out, sparse);
+    ::sync();
+    return {copied.seconds.clock < 0 ? copied.seconds : measure.seconds(), 0};
+}
+
 Timing timeMmv(const QString &in, const QString &out)
 {
     return {timeProgram(QStringLiteral("mmv"),
@@ -270,7 +282,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         const bool sparse = set.data >= 0;
-        QStringList ways{"copier", "run", "cp"};
+        QStringList ways{"copier", "run", "cp", "cp+sync"};
         if (haveMmv && !sparse)
             ways << "mmv";
         if (!wayFilter.isEmpty())
@@ -294,6 +306,8 @@ int main(int argc, char *argv[])
                     timing = timeRun(root, in, out, names);
                 else if (way == "cp")
                     timing = timeCp(in, out, sparse);
+                else if (way == "cp+sync")
+                    timing = timeCpSync(in, out, sparse);
                 else
                     timing = timeMmv(in, out);
                 clock[way].push_back(timing.seconds.clock);
@@ -306,7 +320,7 @@ int main(int argc, char *argv[])
 
         std::printf("%s, %d rounds: clock, then processor\n", set.label, rounds);
         for (const QString &way : ways) {
-            std::printf("  %-7s %7.3f s", qPrintable(way), spreadOf(clock[way]).median);
+            std::printf("  %-8s %7.3f s", qPrintable(way), spreadOf(clock[way]).median);
             if (way != "cp" && clock.count("cp")) {
                 const Spread ratio = pairedRatios(clock[way], clock["cp"]);
                 std::printf(" %5.2fx cp (%.2f-%.2f)", ratio.median, ratio.min, ratio.max);
@@ -317,6 +331,10 @@ int main(int argc, char *argv[])
             if (way != "cp" && processor.count("cp")) {
                 const Spread ratio = pairedRatios(processor[way], processor["cp"]);
                 std::printf(" %5.2fx cp (%.2f-%.2f)", ratio.median, ratio.min, ratio.max);
+            }
+            if (way == "run" && clock.count("cp+sync")) {
+                const Spread ratio = pairedRatios(clock[way], clock["cp+sync"]);
+                std::printf("   clock %5.2fx cp+sync (%.2f-%.2f)", ratio.median, ratio.min, ratio.max);
             }
             if (sparse)
                 std::printf("   %lld KB allocated", blocks[way] / 2);

@@ -43,6 +43,58 @@
         <source>it is not a regular file</source>
         <translation>es ist keine reguläre Datei</translation>
     </message>
+    <message>
+        <source>unchecked</source>
+        <translation>ungeprüft</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>neu</translation>
+    </message>
+    <message>
+        <source>replaces</source>
+        <translation>ersetzt</translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <translation>unverändert</translation>
+    </message>
+    <message>
+        <source>input</source>
+        <translation>Eingabe</translation>
+    </message>
+    <message>
+        <source>clash</source>
+        <translation>Konflikt</translation>
+    </message>
+    <message>
+        <source>protected</source>
+        <translation>geschützt</translation>
+    </message>
+    <message>
+        <source>a file appeared at its To path after the preview, and none is replaced without asking</source>
+        <translation>an seinem Nach-Pfad ist nach der Vorschau eine Datei erschienen, und keine wird ohne Rückfrage ersetzt</translation>
+    </message>
+    <message>
+        <source>would replace an existing file</source>
+        <translation>würde eine vorhandene Datei ersetzen</translation>
+    </message>
+    <message>
+        <source>a file you may not write stands at its To path</source>
+        <translation>an seinem Nach-Pfad steht eine Datei, die Sie nicht schreiben dürfen</translation>
+    </message>
+    <message>
+        <source>the output folder cannot be written: %1</source>
+        <translation>in den Ausgabeordner kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>its To name is longer than the output folder allows</source>
+        <translation>sein Nach-Name ist länger, als der Ausgabeordner erlaubt</translation>
+    </message>
+    <message>
+        <source>its To path cannot be looked at: %1</source>
+        <translation>sein Nach-Pfad kann nicht geprüft werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>Controller</name>
@@ -154,10 +206,6 @@
         <translation>Ersetzen? Mit Nein wird nichts geschrieben.</translation>
     </message>
     <message>
-        <source>a file appeared at its To path after the preview, and none is replaced without asking</source>
-        <translation>an seinem Nach-Pfad ist nach der Vorschau eine Datei erschienen, und keine wird ohne Nachfrage ersetzt</translation>
-    </message>
-    <message>
         <source>Processing: </source>
         <translation>In Arbeit: </translation>
     </message>
@@ -221,24 +269,68 @@
         <translation>die Quelle ist keine Datei</translation>
     </message>
     <message>
-        <source>cannot read the source: </source>
-        <translation>die Quelle kann nicht gelesen werden: </translation>
-    </message>
-    <message>
-        <source>cannot write in the folder: </source>
-        <translation>im Ordner kann nicht geschrieben werden: </translation>
-    </message>
-    <message>
-        <source>copy failed: </source>
-        <translation>Kopieren fehlgeschlagen: </translation>
-    </message>
-    <message>
-        <source>cannot replace the file: </source>
-        <translation>die Datei kann nicht ersetzt werden: </translation>
-    </message>
-    <message>
         <source>no path given</source>
         <translation>kein Pfad angegeben</translation>
+    </message>
+    <message>
+        <source>too many links in a row</source>
+        <translation>zu viele Verknüpfungen hintereinander</translation>
+    </message>
+    <message>
+        <source>cannot replace the file</source>
+        <translation>die Datei kann nicht ersetzt werden</translation>
+    </message>
+    <message>
+        <source>cannot write in the folder: no file name given</source>
+        <translation>im Ordner kann nicht geschrieben werden: kein Dateiname angegeben</translation>
+    </message>
+    <message>
+        <source>cannot write in the folder</source>
+        <translation>im Ordner kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>cannot read the source</source>
+        <translation>die Quelle kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>copy failed</source>
+        <translation>Kopieren fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>copy failed: the source ended before its size</source>
+        <translation>Kopieren fehlgeschlagen: die Quelle endete vor ihrer Größe</translation>
+    </message>
+    <message>
+        <source>copy failed: the source changed while it was copied</source>
+        <translation>Kopieren fehlgeschlagen: die Quelle hat sich beim Kopieren geändert</translation>
+    </message>
+    <message>
+        <source>something other than a file stands at the destination</source>
+        <translation>am Ziel steht etwas anderes als eine Datei</translation>
+    </message>
+    <message>
+        <source>the destination is the source file itself</source>
+        <translation>das Ziel ist die Quelldatei selbst</translation>
+    </message>
+    <message>
+        <source>the file there is read-only</source>
+        <translation>die Datei dort ist schreibgeschützt</translation>
+    </message>
+    <message>
+        <source>you may not write the file there</source>
+        <translation>Sie dürfen die Datei dort nicht schreiben</translation>
+    </message>
+    <message>
+        <source>this run wrote it for another file</source>
+        <translation>dieser Lauf hat sie für eine andere Datei geschrieben</translation>
+    </message>
+    <message>
+        <source>not saved to disk</source>
+        <translation>nicht auf dem Datenträger gesichert</translation>
+    </message>
+    <message>
+        <source>cancelled</source>
+        <translation>abgebrochen</translation>
     </message>
 </context>
 <context>
@@ -392,38 +484,6 @@
 </context>
 <context>
     <name>PreviewModel</name>
-    <message>
-        <source>New</source>
-        <translation>Neu</translation>
-    </message>
-    <message>
-        <source>Replaces</source>
-        <translation>Ersetzt</translation>
-    </message>
-    <message>
-        <source>Unchanged</source>
-        <translation>Unverändert</translation>
-    </message>
-    <message>
-        <source>Input</source>
-        <translation>Eingabe</translation>
-    </message>
-    <message>
-        <source>Clash</source>
-        <translation>Konflikt</translation>
-    </message>
-    <message>
-        <source>Protected</source>
-        <translation>Geschützt</translation>
-    </message>
-    <message>
-        <source>Not a file</source>
-        <translation>Keine Datei</translation>
-    </message>
-    <message>
-        <source>Cannot be written</source>
-        <translation>Nicht schreibbar</translation>
-    </message>
     <message>
         <source>From: %1
 To: %2</source>

@@ -5,6 +5,7 @@
 #include "app/commandline.h"
 
 #include "controller/controller.h"
+#include "core/paths.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -52,11 +53,10 @@ QString windowHelpText(const QString &programName)
 
 QStringList absolutePaths(const QStringList &files, const QString &currentFolder)
 {
-    const QDir current(currentFolder);
     QStringList paths;
     paths.reserve(files.size());
     for (const QString &file : files)
-        paths << QDir::cleanPath(current.absoluteFilePath(file));
+        paths << absolutePath(file, currentFolder);
     return paths;
 }
 

@@ -4,12 +4,16 @@
 
 #include "check/check.h"
 
+#include "core/failure.h"
+#include "core/fd.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <unordered_set>
 #include <vector>
 
@@ -34,25 +38,6 @@ struct FileIdHash
     {
         return std::hash<quint64>()(quint64(id.inode) ^ (quint64(id.device) * 0x9e3779b97f4a7c15ull));
     }
-};
-
-class Fd
-{
-public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
-    ~Fd() { reset(); }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
 };
 
 // The file-name encoding, which is UTF-8 here; toUtf8 is many times
@@ -106,6 +91,31 @@ QString statusName(RowStatus status)
     case RowStatus::Protected:
         return QStringLiteral("protected");
     case RowStatus::NotAFile:
+        return QStringLiteral("not a file");
+    case RowStatus::Unwritable:
+        return QStringLiteral("cannot be written");
+    }
+    return QString();
+}
+
+QString statusText(RowStatus status)
+{
+    switch (status) {
+    case RowStatus::Unchecked:
+        return QCoreApplication::translate("Check", "unchecked");
+    case RowStatus::New:
+        return QCoreApplication::translate("Check", "new");
+    case RowStatus::Replaces:
+        return QCoreApplication::translate("Check", "replaces");
+    case RowStatus::Unchanged:
+        return QCoreApplication::translate("Check", "unchanged");
+    case RowStatus::Input:
+        return QCoreApplication::translate("Check", "input");
+    case RowStatus::Clash:
+        return QCoreApplication::translate("Check", "clash");
+    case RowStatus::Protected:
+        return QCoreApplication::translate("Check", "protected");
+    case RowStatus::NotAFile:
         return QCoreApplication::translate("Check", "not a file");
     case RowStatus::Unwritable:
         return QCoreApplication::translate("Check", "cannot be written");
@@ -113,18 +123,44 @@ QString statusName(RowStatus status)
     return QString();
 }
 
-QString refusalReason(const RowCheck &check, const QString &clashFrom)
+QString refusalReason(const RowCheck &check, const Plan &plan)
 {
     switch (check.status) {
+    case RowStatus::Replaces:
+        switch (check.detail) {
+        case StatusDetail::NotAgreed:
+            return QCoreApplication::translate("Check", "a file appeared at its To path after the preview, and none is replaced without asking");
+        case StatusDetail::NoClobber:
+            return QCoreApplication::translate("Check", "would replace an existing file");
+        default:
+            return QString();
+        }
     case RowStatus::Input:
         return QCoreApplication::translate("Check", "another listed input file stands at its To path, and input files are never changed");
     case RowStatus::Clash:
         return QCoreApplication::translate("Check", "%1 has the same To path and is written instead")
-            .arg(clashFrom);
+            .arg(check.clashRow >= 0 && check.clashRow < plan.count() ? plan.from(check.clashRow)
+                                                                       : QString());
     case RowStatus::Protected:
-        return check.detail == StatusDetail::ReadOnly
-            ? QCoreApplication::translate("Check", "a read-only file stands at its To path")
-            : QCoreApplication::translate("Check", "something that is not a file stands at its To path");
+        switch (check.detail) {
+        case StatusDetail::ReadOnly:
+            return QCoreApplication::translate("Check", "a read-only file stands at its To path");
+        case StatusDetail::Denied:
+            return QCoreApplication::translate("Check", "a file you may not write stands at its To path");
+        default:
+            return QCoreApplication::translate("Check", "something that is not a file stands at its To path");
+        }
+    case RowStatus::Unwritable:
+        switch (check.detail) {
+        case StatusDetail::FolderDenied:
+            return QCoreApplication::translate("Check", "the output folder cannot be written: %1")
+                .arg(systemErrorText(check.error));
+        case StatusDetail::NameTooLong:
+            return QCoreApplication::translate("Check", "its To name is longer than the output folder allows");
+        default:
+            return QCoreApplication::translate("Check", "its To path cannot be looked at: %1")
+                .arg(systemErrorText(check.error));
+        }
     case RowStatus::NotAFile:
         switch (check.detail) {
         case StatusDetail::Missing:
@@ -230,9 +266,15 @@ struct RowChecker::Impl
     Listing fromEntries;
     bool fromListed = false;
     dev_t fromDevice = 0;
-    Fd output;
+    UniqueFd output;
     FileId outputId;
     bool outputExists = false;
+    // Why nothing can be made in the output folder, or 0.
+    int outputError = 0;
+    long nameMax = 255;
+    // A case-insensitive output folder: clashes and inputs by folded name.
+    bool caseInsensitive = false;
+    QHash<int, int> foldedClashes;
     // Names of inputs whose folder is the output folder, by its text or as
     // the same folder reached another way.
     QSet<QString> inputNames;
@@ -245,7 +287,7 @@ struct RowChecker::Impl
     bool inputIdsBuilt = false;
     // The folder of the last From looked at, kept open.
     QString fromFolder;
-    Fd fromFolderFd;
+    UniqueFd fromFolderFd;
     bool fromFolderIsOutput = false;
     bool fromFolderKnown = false;
 
@@ -256,7 +298,7 @@ struct RowChecker::Impl
             return *known;
         bool same = false;
         if (outputExists) {
-            Fd fd(openFolder(folder.toString()));
+            UniqueFd fd(openFolder(folder.toString()));
             FileId id;
             same = folderIdentity(fd.get(), id) && id == outputId;
         }
@@ -269,7 +311,7 @@ struct RowChecker::Impl
     {
         inputIdsBuilt = true;
         QStringView lastFolder;
-        Fd folderFd;
+        UniqueFd folderFd;
         for (const QString &input : std::as_const(inputs)) {
             const QStringView folder = folderOf(input, sep);
             if (lastFolder.isNull() || folder != lastFolder) {
@@ -285,12 +327,31 @@ struct RowChecker::Impl
 };
 
 RowChecker::RowChecker(const Plan &plan, const QStringList &inputs, Mode mode)
+    : RowChecker(plan, inputs, mode, Setup())
+{
+}
+
+RowChecker::RowChecker(const Plan &plan, const QStringList &inputs, Mode mode, const Setup &setup)
     : m_plan(plan), d(std::make_unique<Impl>())
 {
     d->mode = mode;
-    d->output.reset(openFolder(plan.toFolder()));
+    d->output.reset(setup.outputFolder >= 0 ? ::fcntl(setup.outputFolder, F_DUPFD_CLOEXEC, 0)
+                                            : openFolder(plan.toFolder()));
     d->outputExists = folderIdentity(d->output.get(), d->outputId);
     d->isOutputFolder.insert(plan.toFolder(), true);
+    if (d->outputExists) {
+        // A file is made in a folder the user may write and search.
+        if (::faccessat(d->output.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+            d->outputError = errno;
+        const long limit = ::fpathconf(d->output.get(), _PC_NAME_MAX);
+        if (limit > 0)
+            d->nameMax = limit;
+        d->caseInsensitive = d->outputError == 0
+            && (setup.caseProbe ? setup.caseProbe(d->output.get())
+                                : fsplatform::isCaseInsensitive(d->output.get()));
+        if (d->caseInsensitive)
+            d->foldedClashes = plan.caseFoldedClashes();
+    }
     d->inputs = inputs;
 
     // Inputs come folder by folder, so each folder is looked at once.
@@ -302,8 +363,10 @@ RowChecker::RowChecker(const Plan &plan, const QStringList &inputs, Mode mode)
             lastFolder = folder;
             lastSame = d->inOutputFolder(normalizeSeparators(folder.toString(), d->sep));
         }
-        if (lastSame)
-            d->inputNames.insert(input.mid(folder.size()));
+        if (lastSame) {
+            const QString name = input.mid(folder.size());
+            d->inputNames.insert(d->caseInsensitive ? name.toCaseFolded() : name);
+        }
     }
     refresh();
 }
@@ -313,8 +376,15 @@ RowChecker::~RowChecker() = default;
 void RowChecker::refresh()
 {
     d->fromFolderKnown = false;
-    d->outputListed = d->mode == Mode::Listed && d->outputExists
+    // A listing finds names by their bytes, which a case-insensitive folder
+    // does not.
+    d->outputListed = d->mode == Mode::Listed && d->outputExists && !d->caseInsensitive
         && d->outputEntries.read(d->output.get());
+}
+
+bool RowChecker::caseInsensitive() const
+{
+    return d->caseInsensitive;
 }
 
 RowCheck RowChecker::check(int row)
@@ -366,33 +436,48 @@ RowCheck RowChecker::check(int row)
     const QString toName = m_plan.toName(row);
     if (d->fromFolderIsOutput && fromName == toName)
         return {RowStatus::Unchanged, StatusDetail::None};
-    if (m_plan.clashesWith(row) >= 0)
-        return {RowStatus::Clash, StatusDetail::None};
-    if (d->inputNames.contains(toName))
+    const int clashRow = d->caseInsensitive ? d->foldedClashes.value(row, -1) : m_plan.clashesWith(row);
+    if (clashRow >= 0)
+        return {RowStatus::Clash, StatusDetail::None, clashRow};
+    if (d->inputNames.contains(d->caseInsensitive ? toName.toCaseFolded() : toName))
         return {RowStatus::Input, StatusDetail::None};
-
     const QByteArray encodedTo = encoded(toName);
-    struct stat own {};
-    if (!d->outputExists || (d->outputListed && !d->outputEntries.find(encodedTo))
-        || ::fstatat(d->output.get(), encodedTo.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0)
+    if (encodedTo.size() > d->nameMax)
+        return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
+    if (!d->outputExists)
         return {RowStatus::New, StatusDetail::None};
-    // What a link at To leads to counts as standing there: the copy would
-    // replace only the link, but the user sees the file it names.
-    struct stat target = own;
-    const bool link = S_ISLNK(own.st_mode);
-    if (link && ::fstatat(d->output.get(), encodedTo.constData(), &target, 0) != 0)
-        return {RowStatus::Replaces, StatusDetail::None}; // a dangling link
-    if (!S_ISREG(target.st_mode))
+    if (d->outputError)
+        return {RowStatus::Unwritable, StatusDetail::FolderDenied, -1, d->outputError};
+    struct stat own {};
+    if (d->outputListed && !d->outputEntries.find(encodedTo))
+        return {RowStatus::New, StatusDetail::None};
+    if (::fstatat(d->output.get(), encodedTo.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Only "no such file" means To is free.
+        if (errno == ENOENT)
+            return {RowStatus::New, StatusDetail::None};
+        if (errno == ENAMETOOLONG)
+            return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
+        return {RowStatus::Unwritable, StatusDetail::LookupFailed, -1, errno};
+    }
+    // A link at To is replaced by a real copy; what it leads to stays.
+    if (S_ISLNK(own.st_mode))
+        return {RowStatus::Replaces, StatusDetail::None};
+    if (!S_ISREG(own.st_mode))
         return {RowStatus::Protected, StatusDetail::NotAFileAtTo};
-    if (target.st_dev == source.st_dev && target.st_ino == source.st_ino)
+    if (own.st_dev == source.st_dev && own.st_ino == source.st_ino)
         return {RowStatus::Unchanged, StatusDetail::None};
     // An input may reach this file under another name: a hard link, or a
     // listed path that is a link itself.
     if (!d->inputIdsBuilt)
         d->buildInputIds();
-    if (d->inputIds.count({target.st_dev, target.st_ino}))
+    if (d->inputIds.count({own.st_dev, own.st_ino}))
         return {RowStatus::Input, StatusDetail::None};
-    if (!(own.st_mode & S_IWUSR) && !link)
+    // Protected as rm sees it: the owner-write bit, whoever runs, or no
+    // right to write it for the one who does.
+    if (!(own.st_mode & S_IWUSR))
         return {RowStatus::Protected, StatusDetail::ReadOnly};
+    if (::faccessat(d->output.get(), encodedTo.constData(), W_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EPERM))
+        return {RowStatus::Protected, StatusDetail::Denied};
     return {RowStatus::Replaces, StatusDetail::None};
 }

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "folders/fsplatform.h"
 #include "plan/plan.h"
 
 #include <QString>
@@ -25,12 +26,31 @@ enum class RowStatus : quint8 {
 };
 
 // Why a row has its status, where there is more than one way to it.
-enum class StatusDetail : quint8 { None, Missing, Folder, Special, Hidden, ReadOnly, NotAFileAtTo };
+enum class StatusDetail : quint8 {
+    None,
+    Missing,       // NotAFile: From is gone
+    Folder,        // NotAFile: From is a folder
+    Special,       // NotAFile: a FIFO, a device, a socket
+    Hidden,        // NotAFile: a dot-name
+    ReadOnly,      // Protected: the owner-write bit of the file at To is clear
+    NotAFileAtTo,  // Protected: a folder or other non-file stands at To
+    Denied,        // Protected: the running user may not write the file at To
+    FolderDenied,  // Unwritable: the output folder cannot be written or searched
+    NameTooLong,   // Unwritable: longer than the output folder's names may be
+    LookupFailed,  // Unwritable: To could not be looked at (see `error`)
+    NotAgreed,     // Replaces, refused by the run: the file came after the preview the user agreed to
+    NoClobber,     // Replaces, refused by the run: it was asked to replace nothing
+};
 
+// A row's status as a value: the words come only at the edge.
 struct RowCheck
 {
     RowStatus status = RowStatus::Unchecked;
     StatusDetail detail = StatusDetail::None;
+    // Clash: the earlier row written in this one's place.
+    int clashRow = -1;
+    // Unwritable: the system's error number.
+    int error = 0;
 };
 
 // True for the statuses the run writes.
@@ -46,11 +66,14 @@ inline bool isRefused(RowStatus status)
         || status == RowStatus::Unwritable;
 }
 
-// One word for the status ("new", "replaces", ... "not a file").
+// The status's stable token ("new", "replaces", ... "not a file"): the same
+// in every language, for what reads the CLI's output.
 QString statusName(RowStatus status);
-// Why a refused row is not written, in words for the user; `clashFrom` is
-// the From path of the row that is written in its place.
-QString refusalReason(const RowCheck &check, const QString &clashFrom = QString());
+// The status in words for the user, translated.
+QString statusText(RowStatus status);
+// Why a refused row is not written, in words for the user; a clash names
+// the From path of the row of `plan` that is written in its place.
+QString refusalReason(const RowCheck &check, const Plan &plan);
 
 // Works out the status of the rows of one plan. Building it looks at the
 // output folder and at each folder of the inputs once; check() then costs a
@@ -66,8 +89,20 @@ public:
     // row costs a lookup instead of two looks at the disk.
     enum class Mode { Live, Listed };
 
+    // What a checker may be given instead of finding it itself.
+    struct Setup
+    {
+        // An open handle of the output folder, as a run holds it: every
+        // look at To goes through it. -1: the checker opens the plan's.
+        int outputFolder = -1;
+        // Tells whether the output folder takes names without regard to
+        // case; empty: the real probe.
+        fsplatform::CaseProbe caseProbe;
+    };
+
     // `inputs`: every listed input (the file list's items).
     RowChecker(const Plan &plan, const QStringList &inputs, Mode mode = Mode::Live);
+    RowChecker(const Plan &plan, const QStringList &inputs, Mode mode, const Setup &setup);
     ~RowChecker();
     RowChecker(const RowChecker &) = delete;
     RowChecker &operator=(const RowChecker &) = delete;
@@ -79,6 +114,9 @@ public:
     RowCheck check(int row);
     // Begins a new pass: what was read of the folders is read again.
     void refresh();
+    // True when the output folder takes names without regard to case; its
+    // clashes are then found on case-folded names.
+    bool caseInsensitive() const;
 
 private:
     struct Impl;

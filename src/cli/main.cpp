@@ -65,11 +65,6 @@ void ignoreBrokenPipes()
     ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-// Thrown from the copier's yield between two chunks once a stop came.
-struct Stopped
-{
-};
-
 void print(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toUtf8().constData(), stream);
@@ -83,7 +78,7 @@ QString number(qint64 n)
 
 QString absolute(const QString &path)
 {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    return absolutePath(path, QDir::currentPath());
 }
 
 // Why `folder` cannot take the copies.
@@ -343,11 +338,9 @@ private:
             if (!m_o.quiet)
                 printer.planned(plan.from(row), plan.to(row), kept ? kKeptWord : statusName(check.status));
             if (isRefused(check.status) || kept) {
-                const int first = plan.clashesWith(row);
+                const RowCheck refused = kept ? keptByNoClobber(check) : check;
                 say(QStringLiteral("would not be written: %1: %2")
-                        .arg(shownName(plan.from(row)),
-                             kept ? kClobberReason
-                                  : refusalReason(check, first < 0 ? QString() : shownName(plan.from(first)))));
+                        .arg(shownName(plan.from(row)), shownName(refusalReason(refused, plan))));
                 m_named = true;
             }
         }
@@ -362,21 +355,13 @@ private:
 
     RowOutcome runRow(Runner &runner, int row)
     {
-        // Between two chunks of a large file: the copy is undone.
-        static const YieldFn stopBetweenChunks = [] {
-            if (g_stop)
-                throw Stopped();
-        };
         RowOutcome outcome = runner.check(row);
         if (outcome.result != RowResult::Pending)
             return outcome;
         if (wouldClobber(outcome.check))
-            return {RowResult::Refused, outcome.check, kClobberReason};
-        try {
-            return runner.copy(row, outcome.check, stopBetweenChunks);
-        } catch (const Stopped &) {
-            return {RowResult::Cancelled, outcome.check, QStringLiteral("stopped during its copy; nothing was left")};
-        }
+            return {RowResult::Refused, keptByNoClobber(outcome.check), {}};
+        // A stop between two chunks of a large file drops that copy.
+        return runner.copy(row, outcome.check, {}, &g_stop);
     }
 
     bool copy(const Plan &plan, const QStringList &files)
@@ -389,16 +374,22 @@ private:
             m_bar.show("copying", row, n);
             const RowOutcome outcome = runRow(runner, row);
             ++m_counts[int(outcome.result)];
-            printRow(printer, plan, row, outcome);
+            const QString reason = outcomeReason(outcome, plan);
+            printRow(printer, plan, row, outcome.check.status, outcome.result, reason);
             if (outcome.result == RowResult::Cancelled)
                 break;
             if (isNamed(outcome)) {
-                say(QStringLiteral("not written: %1: %2").arg(shownName(plan.from(row)), outcome.reason));
+                say(QStringLiteral("not written: %1: %2").arg(shownName(plan.from(row)), shownName(reason)));
                 m_named = true;
             }
         }
         m_bar.clear();
         printer.flush();
+        // What was written is on disk before the exit status says so.
+        if (const int error = runner.finish()) {
+            say(QStringLiteral("the copies could not be saved to disk: %1").arg(systemErrorText(error)));
+            m_named = true;
+        }
         if (!g_stop) {
             if (!m_o.quiet)
                 summary(n, [](int i) { return resultName(RowResult(i)); });
@@ -410,7 +401,7 @@ private:
         const bool cut = row < n && m_counts[int(RowResult::Cancelled)] > 0;
         for (int later = cut ? row + 1 : row; later < n; ++later) {
             if (m_o.json)
-                printRow(printer, plan, later, {RowResult::Cancelled, {}, QStringLiteral("not started")});
+                printRow(printer, plan, later, RowStatus::Unchecked, RowResult::Cancelled, QStringLiteral("not started"));
             if (m_o.verbose)
                 print(stderr, QStringLiteral("not started: %1\n").arg(shownName(plan.from(later))));
         }
@@ -423,11 +414,18 @@ private:
         return false;
     }
 
-    void printRow(RowPrinter &printer, const Plan &plan, int row, const RowOutcome &outcome)
+    void printRow(RowPrinter &printer, const Plan &plan, int row, RowStatus status, RowResult result,
+                  const QString &reason)
     {
         if (!m_o.quiet)
-            printer.ran(plan.from(row), plan.to(row), statusName(outcome.check.status), resultName(outcome.result),
-                        outcome.reason);
+            printer.ran(plan.from(row), plan.to(row), statusName(status), resultName(result), reason);
+    }
+
+    // A row --no-clobber keeps from replacing its file.
+    static RowCheck keptByNoClobber(RowCheck check)
+    {
+        check.detail = StatusDetail::NoClobber;
+        return check;
     }
 
     template<typename WordOf>
@@ -455,7 +453,6 @@ private:
     static constexpr int kKinds = 16;
     static constexpr int kKept = kKinds - 1;
     inline static const QString kKeptWord = QStringLiteral("exists");
-    inline static const QString kClobberReason = QStringLiteral("would replace an existing file");
     const CliOptions &m_o;
     ProgressBar m_bar;
     bool m_named = false;

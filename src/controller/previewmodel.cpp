@@ -71,27 +71,13 @@ int PreviewModel::columnCount(const QModelIndex &parent) const
 
 QString PreviewModel::statusWord(RowStatus status)
 {
-    switch (status) {
-    case RowStatus::Unchecked:
-        break;
-    case RowStatus::New:
-        return tr("New");
-    case RowStatus::Replaces:
-        return tr("Replaces");
-    case RowStatus::Unchanged:
-        return tr("Unchanged");
-    case RowStatus::Input:
-        return tr("Input");
-    case RowStatus::Clash:
-        return tr("Clash");
-    case RowStatus::Protected:
-        return tr("Protected");
-    case RowStatus::NotAFile:
-        return tr("Not a file");
-    case RowStatus::Unwritable:
-        return tr("Cannot be written");
-    }
-    return QString();
+    if (status == RowStatus::Unchecked)
+        return QString();
+    // The check's own word, as a heading.
+    QString word = statusText(status);
+    if (!word.isEmpty())
+        word[0] = word[0].toUpper();
+    return word;
 }
 
 QString PreviewModel::toolTip(int row) const
@@ -111,11 +97,8 @@ QString PreviewModel::toolTip(int row) const
     case RowStatus::Unchanged:
         tip += tr("\nTo is this file itself: it is left as it is.");
         break;
-    default: {
-        const int first = m_plan.clashesWith(row);
-        tip += tr("\nNot written: %1.")
-                   .arg(refusalReason(check, first >= 0 ? m_plan.from(first) : QString()));
-    }
+    default:
+        tip += tr("\nNot written: %1.").arg(refusalReason(check, m_plan));
     }
     return tip;
 }

@@ -120,7 +120,7 @@ bool Controller::renameRows()
         outcomes.assign(size_t(n), Runner::cancelled());
         for (int i = 1; i <= n; ++i) {
             guard.step(104, [&] { m_yield(); });
-            // Stopped between files only: the rows left stay cancelled.
+            // Stopped: the rows left stay cancelled.
             if (m_cancelRun)
                 break;
             setProgress(double(i) / double(n) * 100.0, m_progressText);
@@ -129,8 +129,7 @@ bool Controller::renameRows()
             if (outcome.result == RowResult::Pending && outcome.check.status == RowStatus::Replaces
                 && !replaces[size_t(i - 1)]) {
                 outcome.result = RowResult::Refused;
-                outcome.reason = tr("a file appeared at its To path after the preview, and none is "
-                                    "replaced without asking");
+                outcome.check.detail = StatusDetail::NotAgreed;
             }
             if (outcome.result != RowResult::Pending)
                 continue;
@@ -138,8 +137,11 @@ bool Controller::renameRows()
                 setProgress(m_progressValue,
                             tr("Processing: ") + fileNamePart(runner->plan().from(i - 1)));
             });
-            guard.step(114, [&] { outcome = runner->copy(i - 1, outcome.check, m_yield); });
+            guard.step(114, [&] { outcome = runner->copy(i - 1, outcome.check, m_yield, &m_cancelRun); });
         }
+        // What the run wrote is on disk before the user is told so.
+        if (runner)
+            failUnsaved(outcomes, runner->finish(m_yield));
     } else {
         guard.step(116, [&] { m_dialogs.message(folderMissingText(m_outputFolder)); });
     }

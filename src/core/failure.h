@@ -28,6 +28,10 @@ private:
 // Shows the text of one error report (the controller passes its dialog seam).
 using ReportFn = std::function<void(const QString &reportText)>;
 
+// Plain words for a system error number the user can act on ("permission
+// denied", "the disk is full"); strerror's text would follow the C locale.
+QString systemErrorText(int error);
+
 // The address the report asks the user to mail a screenshot to.
 QString supportEmail();
 

@@ -54,6 +54,19 @@ QString normalizeSeparators(const QString &path, QChar sep)
     return out;
 }
 
+QString absolutePath(const QString &path, const QString &currentFolder, QChar sep)
+{
+    const bool relative = !path.startsWith(sep) && !(sep != QLatin1Char('/') && QDir::isAbsolutePath(path));
+    const QString joined = relative ? currentFolder + sep + path : path;
+    QStringList kept;
+    for (const QString &part : joined.split(sep, Qt::SkipEmptyParts)) {
+        if (part != QLatin1String("."))
+            kept << part;
+    }
+    // A drive letter starts a Windows path without a separator.
+    return (joined.startsWith(sep) ? QString(sep) : QString()) + kept.join(sep);
+}
+
 namespace {
 // The system cuts a path at its first NUL, so such a text would be probed as
 // a different, shorter path.

@@ -28,6 +28,12 @@ QString folderPart(const QString &path, QChar sep = nativeSeparator());
 // and becomes one with "/", which has no network-path prefix.
 QString normalizeSeparators(const QString &path, QChar sep = nativeSeparator());
 
+// `path` made absolute against `currentFolder` (itself absolute), as the
+// kernel will read it: doubled separators and "." go, ".." stays. Folding
+// "a/.." away as text names another file when "a" is a link.
+QString absolutePath(const QString &path, const QString &currentFolder,
+                     QChar sep = nativeSeparator());
+
 // True when the last-change time of the path can be read. Never throws.
 bool pathExists(const QString &path);
 // True when the path names a folder. Never throws.

@@ -9,9 +9,12 @@
 // test, folder identity and a directory reader. Paths are in the file-name
 // encoding (QFile::encodeName). The POSIX side is fsplatform_posix.cpp.
 
+#include "core/fd.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 namespace fsplatform {
@@ -43,6 +46,15 @@ struct FolderId
 };
 // False when `path` is not a folder that can be examined.
 bool folderId(const QByteArray &path, FolderId &id);
+
+// True when the open folder `folderFd` takes names without regard to letter
+// case (FAT, exFAT, NTFS, casefolded folders). It is found out as
+// version-control tools do: a unique name is made, looked up in the other
+// case and removed. False when no name can be made there.
+bool isCaseInsensitive(int folderFd);
+// The question as the stages ask it, so tests can answer it for file
+// systems this machine cannot make. An empty probe means isCaseInsensitive.
+using CaseProbe = std::function<bool(int folderFd)>;
 
 // Why a listing was refused.
 enum class ListError { None, Denied, NotFound, Other };
@@ -105,7 +117,7 @@ public:
     bool openWithoutAccess(const char *name, int *attributes = nullptr) const;
 
 private:
-    int m_fd = -1;
+    UniqueFd m_fd;
     ListError m_error = ListError::None;
     int m_errno = 0;
 };

@@ -8,6 +8,8 @@
 
 #include "folders/folders.h"
 
+#include <atomic>
+
 #include <cerrno>
 #include <cstring>
 
@@ -123,6 +125,22 @@ bool isRootFolder(const QByteArray &path)
         && st.st_dev == root.st_dev && st.st_ino == root.st_ino;
 }
 
+bool isCaseInsensitive(int folderFd)
+{
+    static std::atomic<unsigned> sequence{0};
+    const QByteArray name = ".zf-case-" + QByteArray::number(::getpid()) + '-'
+        + QByteArray::number(sequence.fetch_add(1)) + "-q";
+    const int fd = ::openat(folderFd, name.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    struct stat st {};
+    const bool found = ::fstatat(folderFd, name.toUpper().constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    ::unlinkat(folderFd, name.constData(), 0);
+    return found;
+}
+
 bool folderId(const QByteArray &path, FolderId &id)
 {
     struct stat st {};
@@ -229,19 +247,15 @@ bool DirectoryReader::folderId(FolderId &id)
 }
 
 FolderHandle::FolderHandle(const QByteArray &folder)
+    : m_fd(::open(folder.isEmpty() ? "" : folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
-    m_fd = ::open(folder.isEmpty() ? "" : folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (m_fd < 0) {
+    if (!m_fd.valid()) {
         m_errno = errno;
         m_error = classify(m_errno);
     }
 }
 
-FolderHandle::~FolderHandle()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+FolderHandle::~FolderHandle() = default;
 
 QByteArray FolderHandle::errorText() const
 {
@@ -250,7 +264,7 @@ QByteArray FolderHandle::errorText() const
 
 bool FolderHandle::openWithoutAccess(const char *name, int *attributes) const
 {
-    return m_fd >= 0 && openEntry(m_fd, name, DT_UNKNOWN, attributes);
+    return m_fd.valid() && openEntry(m_fd.get(), name, DT_UNKNOWN, attributes);
 }
 
 } // namespace fsplatform

@@ -55,6 +55,14 @@ Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, con
         rows.push_back({path, qint32(parts.folder.size()), numberStart, numberEnd, significant});
     }
 
+    data->clashFirst = findClashes(rows, false, yield);
+    m_data = std::move(data);
+}
+
+QHash<int, int> Plan::findClashes(const std::vector<Row> &rows, bool caseFolded,
+                                  const YieldFn &yield)
+{
+    int sinceYield = 0;
     // Two rows share a To exactly when their names agree without the leading
     // zeros: the zeros and the folder are the same for both.
     const auto key = [](const Row &row) {
@@ -62,27 +70,45 @@ Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, con
         return std::pair{from.mid(row.nameStart, row.numberStart - row.nameStart),
                          from.mid(row.numberEnd - row.significant)};
     };
+    const Qt::CaseSensitivity sensitivity = caseFolded ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const auto same = [&](const Row &a, const Row &b) {
+        const auto [prefixA, restA] = key(a);
+        const auto [prefixB, restB] = key(b);
+        return prefixA.compare(prefixB, sensitivity) == 0 && restA.compare(restB, sensitivity) == 0;
+    };
     // An open table of the first row of each name, by hash: a row whose
     // name is already there clashes with that first row.
+    QHash<int, int> clashFirst;
     const size_t capacity = std::bit_ceil(std::max<size_t>(16, rows.size() * 2));
     std::vector<std::pair<size_t, int>> firstOfName(capacity, {0, -1});
     for (int i = 0; i < int(rows.size()); ++i) {
-        pace();
+        if (++sinceYield == kYieldEvery) {
+            sinceYield = 0;
+            if (yield)
+                yield();
+        }
         const auto [prefix, rest] = key(rows[size_t(i)]);
-        const size_t hash = qHashMulti(0, prefix, rest);
+        const size_t hash = caseFolded
+            ? qHashMulti(0, prefix.toString().toCaseFolded(), rest.toString().toCaseFolded())
+            : qHashMulti(0, prefix, rest);
         for (size_t slot = hash & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
             auto &[slotHash, first] = firstOfName[slot];
             if (first < 0) {
                 firstOfName[slot] = {hash, i};
                 break;
             }
-            if (slotHash == hash && key(rows[size_t(first)]) == key(rows[size_t(i)])) {
-                data->clashFirst.insert(i, first);
+            if (slotHash == hash && same(rows[size_t(first)], rows[size_t(i)])) {
+                clashFirst.insert(i, first);
                 break;
             }
         }
     }
-    m_data = std::move(data);
+    return clashFirst;
+}
+
+QHash<int, int> Plan::caseFoldedClashes() const
+{
+    return m_data ? findClashes(m_data->rows, true, {}) : QHash<int, int>();
 }
 
 QStringView Plan::fromName(int row) const

@@ -55,6 +55,10 @@ public:
     // The first row, in list order, whose To is the same as this row's
     // whatever the zeros and the folder; -1 when none comes before it.
     int clashesWith(int row) const { return m_data ? m_data->clashFirst.value(row, -1) : -1; }
+    // The same for a folder that takes names without regard to letter
+    // case: each clashing row with the first row whose To is the same once
+    // both are case-folded. Worked out on each call.
+    QHash<int, int> caseFoldedClashes() const;
 
     // The common width the plan was built with.
     int width() const { return m_data ? m_data->width : 0; }
@@ -70,6 +74,8 @@ private:
     };
 
     int digits(const Row &row) const;
+    static QHash<int, int> findClashes(const std::vector<Row> &rows, bool caseFolded,
+                                       const YieldFn &yield);
     QString formed(const Row &row, bool withFolder) const;
 
     struct Data

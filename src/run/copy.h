@@ -6,34 +6,85 @@
 
 #include "core/yield.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <memory>
-#include <utility>
 
-// What became of one copy: ok, or why the file could not be written.
+// Why a copy was not made. Where the system refused, the error number is
+// kept beside it; the words come only at the edge (copyFailureText).
+enum class CopyFailure : quint8 {
+    None,
+    NoPath,         // a blank path
+    NoName,         // the destination has no file name
+    FolderMissing,  // the destination's folder does not exist
+    Folder,         // the folder refused the file (error)
+    SourceGone,     // the source no longer exists
+    Source,         // the source cannot be read (error)
+    SourceNotFile,  // the source is not a regular file
+    Content,        // reading or writing the content failed (error)
+    ShortRead,      // the source ended before its size
+    SourceChanged,  // its size or time changed while it was copied
+    TargetFolder,   // a folder stands at the destination
+    TargetNotFile,  // something other than a file stands there
+    TargetIsSource, // the destination is the source itself
+    TargetReadOnly, // its owner-write bit is clear
+    TargetDenied,   // the running user may not write it
+    TargetPlaced,   // a file this copier placed stands there (see `other`)
+    Replace,        // putting the copy over the file there failed (error)
+    Sync,           // the copy could not be saved to disk (error)
+    Cancelled,      // stopped part-way
+};
+
+// What became of one copy.
 struct CopyResult
 {
     bool ok = true;
-    QString reason;
+    CopyFailure failure = CopyFailure::None;
+    int error = 0;  // the system's error number, where one was given
+    int other = -1; // TargetPlaced: the tag of the copy that placed it
 
     static CopyResult success() { return {}; }
-    static CopyResult failure(QString why) { return {false, std::move(why)}; }
+    static CopyResult failed(CopyFailure failure, int error = 0, int other = -1)
+    {
+        return {false, failure, error, other};
+    }
+};
+
+// The words for a failure ("copy failed: the disk is full"); empty for a
+// success.
+QString copyFailureText(const CopyResult &result);
+
+// What one copy heeds besides its files.
+struct CopyOptions
+{
+    // Runs between chunks of a large file.
+    YieldFn yield;
+    // Set from elsewhere to stop between chunks: the copy is dropped.
+    const std::atomic_bool *cancel = nullptr;
+    // Kept with the placed file's identity and given back as `other` when a
+    // later copy finds that file at its destination.
+    int tag = -1;
 };
 
 // Copies files into place for one run. It keeps what it learns between
-// copies: the destination folder stays open, and a way of copying the
-// kernel refused for a pair of file systems is not tried again.
+// copies: a way of copying the kernel refused for a pair of file systems
+// is not tried again, and the identity (device and inode) of every file it
+// placed, so that a later copy never replaces one of them, whatever name
+// it now has.
 //
 // Each copy is built in a file beside the destination and given the
 // destination's name only when complete, so a failed or killed copy leaves
 // no partial file under that name. Where the file system offers files
 // without a name, the copy has none until it is linked in, and a killed
 // copy leaves nothing at all. A file that stands at the destination is
-// replaced only if it is a writable file and not the source itself. Holes
-// in a sparse source stay holes. The copy gets the source's modification
-// time and permission bits (without set-id bits, always writable by its
-// owner; the umask applies). `yield` runs between chunks of a large file.
+// replaced only if it is a file its user may write and not the source
+// itself; a link there is replaced, never followed. A source that reads
+// short or changes while it is copied fails the copy. Holes in a sparse
+// source stay holes. The copy gets the source's modification time and
+// permission bits (without set-id bits, always writable by its owner; the
+// umask applies). A copy that replaces a file is on disk before it does.
 // Never throws. Not to be shared between threads: give each its own.
 class FileCopier
 {
@@ -43,7 +94,19 @@ public:
     FileCopier(const FileCopier &) = delete;
     FileCopier &operator=(const FileCopier &) = delete;
 
+    // Copies `source` to `name` in the open folder `folder`, which the
+    // caller keeps open (and the same folder) while the copier is in use.
+    CopyResult copy(const QString &source, int folder, const QByteArray &name,
+                    const CopyOptions &options = {});
+    // By path: the destination's folder is opened once and kept while the
+    // copies go there.
     CopyResult copy(const QString &source, const QString &destination, const YieldFn &yield = {});
+
+    // True when this copier placed the file with this identity; `tag`
+    // receives the tag of that copy.
+    bool placed(quint64 device, quint64 inode, int *tag = nullptr) const;
+    // True when a copy was placed since the last call.
+    bool takeWritten();
 
     // For tests: build every copy under a temporary name, as on a file
     // system without unnamed files.
@@ -55,10 +118,11 @@ private:
 };
 
 // Removes the temporary files that a killed run of this program left in
-// `folder`: only those whose name says they were made on this machine by a
-// process that no longer runs, and that are plain files of this user.
+// the folder: only those whose name says they were made on this machine by
+// a process that no longer runs, and that are plain files of this user.
 // A run calls it once per output folder, before its first copy. Returns
 // how many it removed.
+int removeAbandonedTemporaries(int folder);
 int removeAbandonedTemporaries(const QString &folder);
 
 // One copy with a copier of its own.
@@ -70,9 +134,7 @@ CopyResult copyFileReplacing(const QString &source, const QString &destination,
 CopyResult copyFileChecked(const QString &source, const QString &destination,
                            const YieldFn &yield = {});
 
-#ifdef Q_OS_LINUX
 namespace copydetail {
 // The name a temporary file of process `pid` on this machine gets.
 QByteArray temporaryName(qint64 pid, quint64 sequence);
 } // namespace copydetail
-#endif

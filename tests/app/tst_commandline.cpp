@@ -87,7 +87,8 @@ void TestCommandLine::absolute_data()
 
     QTest::newRow("relative") << "a1.txt" << "/home/u/a1.txt";
     QTest::newRow("dot") << "./sub/a1.txt" << "/home/u/sub/a1.txt";
-    QTest::newRow("dotDot") << "../v/a1.txt" << "/home/v/a1.txt";
+    // ".." is left to the kernel: after a link it leads elsewhere.
+    QTest::newRow("dotDot") << "../v/a1.txt" << "/home/u/../v/a1.txt";
     QTest::newRow("absolute") << "/t//b2.txt" << "/t/b2.txt";
     QTest::newRow("folder") << "sub/" << "/home/u/sub";
 }

@@ -4,13 +4,16 @@
 
 // Row statuses worked out on small real trees.
 #include "check/check.h"
+#include "core/fd.h"
 #include "plan/plan.h"
 #include "support/files.h"
+#include "support/forkedchild.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,7 +56,41 @@ private slots:
     void statuses();
     void changesAreSeen();
     void listedAgreesWithLive();
+    void asAnotherUser_data();
+    void asAnotherUser();
+    void caseInsensitiveFolder_data();
+    void caseInsensitiveFolder();
+    void realCaseProbe();
 };
+
+namespace {
+
+// Each row's status, and for a refused row the start of its reason.
+QStringList described(const Plan &plan, RowChecker &checker)
+{
+    QStringList out;
+    for (int row = 0; row < plan.count(); ++row) {
+        const RowCheck check = checker.check(row);
+        QString got = statusName(check.status);
+        if (isRefused(check.status))
+            got += ": " + refusalReason(check, plan);
+        out << got;
+    }
+    return out;
+}
+
+bool startsAlike(const QStringList &got, const QStringList &want)
+{
+    if (got.size() != want.size())
+        return false;
+    for (qsizetype i = 0; i < got.size(); ++i) {
+        if (!got[i].startsWith(want[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void TestCheck::statuses_data()
 {
@@ -86,9 +123,9 @@ void TestCheck::statuses_data()
     QTest::newRow("input/hardLinkAtTo") << two + QStringList{"hard:out/x01.bmp=in/y10.bmp"}
                                         << listedTwo << "out"
                                         << QStringList{"input: another listed input", "new"};
-    QTest::newRow("input/symbolicLinkAtTo") << two + QStringList{"link:out/x01.bmp=in/y10.bmp"}
-                                            << listedTwo << "out"
-                                            << QStringList{"input: another listed input", "new"};
+    // The copy replaces the link, never the input it leads to.
+    QTest::newRow("replaces/linkToInputAtTo") << two + QStringList{"link:out/x01.bmp=in/y10.bmp"}
+                                              << listedTwo << "out" << QStringList{"replaces", "new"};
     // y10 is listed as a link to the file that stands at x1's To.
     QTest::newRow("input/listedThroughLink")
         << QStringList{"file:in/x1.bmp", "file:out/x01.bmp", "link:in/y10.bmp=out/x01.bmp"}
@@ -113,6 +150,19 @@ void TestCheck::statuses_data()
                                    << "out" << QStringList{"not a file: it is not a regular file", "new"};
     QTest::newRow("notAFile/folder") << QStringList{"dir:in/x1.bmp", "file:in/y10.bmp"} << listedTwo
                                      << "out" << QStringList{"not a file: it is a folder", "new"};
+    // A link at To that leads to the row's own From: only a real copy
+    // keeps the file once the inputs are gone.
+    QTest::newRow("replaces/linkToOwnFrom") << two + QStringList{"link:out/x01.bmp=in/x1.bmp"}
+                                            << listedTwo << "out" << QStringList{"replaces", "new"};
+    QTest::newRow("replaces/danglingLink") << two + QStringList{"link:out/x01.bmp=in/gone.bmp"}
+                                           << listedTwo << "out" << QStringList{"replaces", "new"};
+    // The padding makes a name of 255 bytes one byte longer than a folder
+    // here may hold.
+    const QString longName = QString(250, 'a') + "1.bmp";
+    QTest::newRow("unwritable/nameTooLong")
+        << QStringList{"file:in/" + longName, "file:in/y10.bmp"}
+        << QStringList{"in/" + longName, "in/y10.bmp"} << "out"
+        << QStringList{"cannot be written: its To name is longer than the output folder allows", "new"};
 }
 
 void TestCheck::statuses()
@@ -136,10 +186,9 @@ void TestCheck::statuses()
     for (int row = 0; row < plan.count(); ++row) {
         const RowCheck check = live.check(row);
         QCOMPARE(int(listed.check(row).status), int(check.status));
-        const int first = plan.clashesWith(row);
         QString got = statusName(check.status);
         if (isRefused(check.status))
-            got += ": " + refusalReason(check, first >= 0 ? plan.from(first) : QString());
+            got += ": " + refusalReason(check, plan);
         const QString want = QString(expected[row]).replace('%', dir.path());
         QVERIFY2(got.startsWith(want), qPrintable(QString("row %1: %2").arg(row).arg(got)));
         QCOMPARE(isWritten(check.status), want == "new" || want == "replaces");
@@ -208,6 +257,118 @@ void TestCheck::listedAgreesWithLive()
     QCOMPARE(listed.check(7).status, RowStatus::New);
     listed.refresh();
     QCOMPARE(listed.check(7).status, RowStatus::Replaces);
+}
+
+void TestCheck::asAnotherUser_data()
+{
+    QTest::addColumn<QString>("outputMode");
+    QTest::addColumn<bool>("othersFileAtTo");
+    QTest::addColumn<QStringList>("expected");
+
+    // rm asks before it removes such a file: its owner may write it, the
+    // user who runs may not.
+    QTest::newRow("protected/othersFile") << "0777" << true
+                                          << QStringList{"protected: a file you may not write", "new"};
+    QTest::newRow("unwritable/folderNotWritable")
+        << "0555" << false
+        << QStringList{"cannot be written: the output folder cannot be written: permission denied",
+                       "cannot be written: the output folder cannot be written: permission denied"};
+    QTest::newRow("unwritable/folderNotSearchable")
+        << "0766" << false
+        << QStringList{"cannot be written: the output folder cannot be written: permission denied",
+                       "cannot be written: the output folder cannot be written: permission denied"};
+}
+
+void TestCheck::asAnotherUser()
+{
+    QFETCH(QString, outputMode);
+    QFETCH(bool, othersFileAtTo);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir dir;
+    build(dir.path(), "file:in/x1.bmp");
+    build(dir.path(), "file:in/y10.bmp");
+    build(dir.path(), "dir:out");
+    if (othersFileAtTo)
+        build(dir.path(), "file:out/x01.bmp");
+    for (const QString &path : {dir.path(), dir.filePath("in")})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("out")).constData(), outputMode.toUInt(nullptr, 8)), 0);
+    const QStringList inputs{dir.filePath("in/x1.bmp"), dir.filePath("in/y10.bmp")};
+    const Plan plan(inputs, dir.filePath("out"));
+
+    const std::optional<QString> got = runInChild(ChildUser::Nobody, [&] {
+        RowChecker live(plan, inputs);
+        RowChecker listed(plan, inputs, RowChecker::Mode::Listed);
+        return (described(plan, live) + described(plan, listed)).join('\n');
+    });
+    ::chmod(QFile::encodeName(dir.filePath("out")).constData(), 0755);
+    if (!got || ::geteuid() != 0)
+        QSKIP("needs to run as root and a child process as user nobody");
+    const QStringList rows = got->split('\n');
+    QVERIFY2(startsAlike(rows, expected + expected), qPrintable(*got));
+}
+
+void TestCheck::caseInsensitiveFolder_data()
+{
+    QTest::addColumn<bool>("insensitive");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList twoCameras{"cam/IMG1.jpg", "phone/img1.jpg"};
+    QTest::newRow("sensitive/caseApart") << false << twoCameras << QStringList{"new", "new"};
+    QTest::newRow("insensitive/caseApart")
+        << true << twoCameras << QStringList{"new", "clash: %/cam/IMG1.jpg has the same To"};
+    QTest::newRow("insensitive/otherLetters")
+        << true << QStringList{"cam/IMG1.jpg", "phone/img10.jpg"} << QStringList{"new", "new"};
+    // In the output folder itself: x1 becomes X01, which the folder holds
+    // as the listed input x01.
+    QTest::newRow("insensitive/inputByFoldedName")
+        << true << QStringList{"out/X1.jpg", "out/x01.jpg", "out/y10.jpg"}
+        << QStringList{"input: another listed input", "unchanged", "unchanged"};
+}
+
+void TestCheck::caseInsensitiveFolder()
+{
+    // This machine makes no folder that folds case: the probe is answered.
+    QFETCH(bool, insensitive);
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, expected);
+
+    QTemporaryDir dir;
+    build(dir.path(), "dir:out");
+    QStringList paths;
+    for (const QString &input : inputs) {
+        build(dir.path(), "file:" + input);
+        paths << dir.filePath(input);
+    }
+    const Plan plan(paths, dir.filePath("out"));
+    RowChecker::Setup setup;
+    int asked = 0;
+    setup.caseProbe = [&](int) {
+        ++asked;
+        return insensitive;
+    };
+    for (const auto mode : {RowChecker::Mode::Live, RowChecker::Mode::Listed}) {
+        RowChecker checker(plan, paths, mode, setup);
+        QCOMPARE(checker.caseInsensitive(), insensitive);
+        const QStringList got = described(plan, checker);
+        QVERIFY2(startsAlike(got, expected.replaceInStrings("%", dir.path())), qPrintable(got.join('\n')));
+    }
+    QCOMPARE(asked, 2);
+}
+
+void TestCheck::realCaseProbe()
+{
+    // The probe's name is gone afterwards, and a folder where no name can
+    // be made is taken as case-sensitive.
+    QTemporaryDir dir;
+    const UniqueFd folder(::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY));
+    QVERIFY(folder.valid());
+    QCOMPARE(fsplatform::isCaseInsensitive(folder.get()), false);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QCOMPARE(fsplatform::isCaseInsensitive(-1), false);
 }
 
 QTEST_GUILESS_MAIN(TestCheck)

@@ -96,11 +96,12 @@ void TestCancel::escape_data()
                                              << QStringList{"a3.txt", "a4.txt"};
     QTest::newRow("between files/before the last") << false << 4 << QStringList{"a1.txt", "a2.txt", "a3.txt"}
                                                     << QStringList{"a4.txt"};
-    // The file being copied is finished, never left half written.
-    QTest::newRow("during a copy/first chunk") << true << 3 << QStringList{"a1.txt", "big2.txt"}
-                                               << QStringList{"a3.txt", "a4.txt"};
-    QTest::newRow("during a copy/second chunk") << true << 4 << QStringList{"a1.txt", "big2.txt"}
-                                                << QStringList{"a3.txt", "a4.txt"};
+    // The file being copied is dropped between its chunks: nothing of it
+    // is left, and it counts as not started.
+    QTest::newRow("during a copy/first chunk") << true << 3 << QStringList{"a1.txt"}
+                                               << QStringList{"big2.txt", "a3.txt", "a4.txt"};
+    QTest::newRow("during a copy/second chunk") << true << 4 << QStringList{"a1.txt"}
+                                                << QStringList{"big2.txt", "a3.txt", "a4.txt"};
 }
 
 void TestCancel::escape()
@@ -126,8 +127,6 @@ void TestCancel::escape()
     QCOMPARE(renamingAtCancel, QList<int>{true});
     QVERIFY(!bigThereAtCancel); // for big2: the cancel came in the middle of its copy
     QCOMPARE(f.written(), written); // no temporary either
-    if (big)
-        QVERIFY(readFile(f.out("big2.txt")) == kBig);
     // No "Done.", and the rows not started are counted, not named.
     QCOMPARE(f.dialogs.texts(Kind::Message),
              QStringList{f.stoppedText(int(written.size()), int(written.size()), int(cancelled.size()))});

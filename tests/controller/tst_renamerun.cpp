@@ -373,7 +373,8 @@ void TestRenameRun::readOnlyFolderNamed()
     if (!shown)
         QSKIP("Could not run a child process as user nobody to make a folder read-only.");
 
-    const QString reason = " (cannot write in the folder: permission denied)";
+    // The check sees it before any copy is tried.
+    const QString reason = " (the output folder cannot be written: permission denied)";
     QCOMPARE(*shown, kNotWritten + f.in("x1.txt") + reason + '\r' + f.in("y2.txt") + reason
                  + '\n' + kDone);
     QCOMPARE(readFile(f.out("x1.txt")), QByteArray("there before"));

@@ -26,6 +26,9 @@ private slots:
     void normalizeSeparators();
     void parts_data();
     void parts();
+    void absolutePath_data();
+    void absolutePath();
+    void absolutePathThroughLink();
     void probes_data();
     void probes();
     void probesWithoutAccess();
@@ -108,6 +111,40 @@ void TestPaths::parts()
     QCOMPARE(fileNamePart(path, sep), fileName);
     QCOMPARE(folderPart(path, sep), folder);
     QCOMPARE(folderPart(path, sep) + fileNamePart(path, sep), path);
+}
+
+void TestPaths::absolutePath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("relative") << "a1.txt" << "/home/u/a1.txt";
+    QTest::newRow("dot") << "./sub/./a1.txt" << "/home/u/sub/a1.txt";
+    QTest::newRow("dotDot/kept") << "../v/a1.txt" << "/home/u/../v/a1.txt";
+    QTest::newRow("dotDot/afterFolder") << "/t/link/../x1.t" << "/t/link/../x1.t";
+    QTest::newRow("absolute/doubled") << "/t//b2.txt" << "/t/b2.txt";
+    QTest::newRow("trailing/separator") << "sub/" << "/home/u/sub";
+    QTest::newRow("trailing/dot") << "/t/sub/." << "/t/sub";
+    QTest::newRow("root") << "/" << "/";
+}
+
+void TestPaths::absolutePath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(::absolutePath(path, "/home/u"), expected);
+}
+
+void TestPaths::absolutePathThroughLink()
+{
+    // L leads to D/sub, so L/../x1.t is D/x1.t to the kernel, not the x1.t
+    // beside L that folding the text would name.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("D/sub"));
+    QVERIFY(writeFile(dir.filePath("D/x1.t"), "in D"));
+    QVERIFY(writeFile(dir.filePath("x1.t"), "beside L"));
+    QVERIFY(QFile::link(dir.filePath("D/sub"), dir.filePath("L")));
+    QCOMPARE(readFile(::absolutePath("L/../x1.t", dir.path())), QByteArray("in D"));
 }
 
 void TestPaths::probes_data()

@@ -326,25 +326,39 @@ void TestPlan::clashes_data()
 {
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QList<int>>("first"); // per row: the earlier row it clashes with, or -1
+    QTest::addColumn<QList<int>>("firstFolded"); // the same where the folder folds case
 
     QTest::newRow("sameName/otherFolders")
-        << QStringList{"/a/x1.bmp", "/b/x1.bmp", "/c/x01.bmp"} << QList<int>{-1, 0, 0};
+        << QStringList{"/a/x1.bmp", "/b/x1.bmp", "/c/x01.bmp"} << QList<int>{-1, 0, 0}
+        << QList<int>{-1, 0, 0};
     QTest::newRow("distinct") << QStringList{"/a/x1.bmp", "/a/x2.bmp", "/a/x1.png", "/a/y1.bmp"}
-                              << QList<int>{-1, -1, -1, -1};
-    QTest::newRow("caseMatters") << QStringList{"/a/X1.bmp", "/a/x1.bmp"} << QList<int>{-1, -1};
+                              << QList<int>{-1, -1, -1, -1} << QList<int>{-1, -1, -1, -1};
+    QTest::newRow("case/name") << QStringList{"/a/X1.bmp", "/a/x1.bmp"} << QList<int>{-1, -1}
+                               << QList<int>{-1, 0};
+    QTest::newRow("case/extension") << QStringList{"/cam/IMG1.JPG", "/phone/img01.jpg", "/c/Img1.Jpg"}
+                                    << QList<int>{-1, -1, -1} << QList<int>{-1, 0, 0};
+    // Letters beyond ASCII fold as well; a different letter stays apart.
+    QTest::newRow("case/nonAscii") << QStringList{"/a/Ä1.bmp", "/b/ä1.bmp", "/c/ß1.bmp"}
+                                   << QList<int>{-1, -1, -1} << QList<int>{-1, 0, -1};
     QTest::newRow("noDotAndEmptyExtension")
-        << QStringList{"/a/x1", "/b/x1.", "/c/x001"} << QList<int>{-1, -1, 0};
+        << QStringList{"/a/x1", "/b/x1.", "/c/x001"} << QList<int>{-1, -1, 0} << QList<int>{-1, -1, 0};
 }
 
 void TestPlan::clashes()
 {
     QFETCH(QStringList, paths);
     QFETCH(QList<int>, first);
+    QFETCH(QList<int>, firstFolded);
     Plan plan(paths, "/o", posix);
     QList<int> got;
-    for (int row = 0; row < plan.count(); ++row)
+    QList<int> gotFolded;
+    const QHash<int, int> folded = plan.caseFoldedClashes();
+    for (int row = 0; row < plan.count(); ++row) {
         got << plan.clashesWith(row);
+        gotFolded << folded.value(row, -1);
+    }
     QCOMPARE(got, first);
+    QCOMPARE(gotFolded, firstFolded);
     // Zeros and the folder move every To alike, so clashes stay as they are.
     plan.addZero();
     plan.setOutputFolder("/elsewhere");

@@ -102,6 +102,7 @@ private slots:
     void checks();
     void failedCopyKeepsTarget_data();
     void failedCopyKeepsTarget();
+    void othersFileKept();
     void pseudoFile();
     void keepsHoles_data();
     void keepsHoles();
@@ -152,7 +153,7 @@ void TestCopy::copies()
         QVERIFY(writeFile(target, QByteArray(4096, 'x')));
 
     const CopyResult result = copyWith(unnamed, source, target);
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     QVERIFY(readFile(target) == data);
     QCOMPARE(entries(dir.filePath("out")), QStringList{"b.bin"});
     QVERIFY(readFile(source) == data);
@@ -187,7 +188,7 @@ void TestCopy::modeAndTime()
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), times, 0), 0);
 
     const CopyResult result = copyFileReplacing(source, target);
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     const struct stat st = statOf(target);
     QCOMPARE(int(st.st_mode & 07777), copyMode);
     QCOMPARE(st.st_mtim.tv_sec, times[1].tv_sec);
@@ -219,6 +220,8 @@ void TestCopy::checks_data()
                                       << "cannot replace the file: something other than a file stands at the destination";
     // Only the link goes; the file it led to keeps its protection.
     QTest::newRow("replacesLinkToReadOnly") << "%1/in/a.txt" << "%1/out/link.txt" << "";
+    // A link to the source itself is no copy of it.
+    QTest::newRow("replacesLinkToSource") << "%1/in/a.txt" << "%1/out/ownLink.txt" << "";
     QTest::newRow("doubledSeparators") << "%1//in//a.txt" << "%1/out//b.txt" << "";
     QTest::newRow("replacesWritable") << "%1/in/a.txt" << "%1/out/old.txt" << "";
 }
@@ -240,17 +243,21 @@ void TestCopy::checks()
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("out/fifo")).constData(), 0644), 0);
     QVERIFY(writeFile(dir.filePath("out/old.txt"), "old"));
     makeLink(dir.filePath("out/locked.txt"), dir.filePath("out/link.txt"));
+    makeLink(dir.filePath("in/a.txt"), dir.filePath("out/ownLink.txt"));
     QStringList expected = entries(dir.filePath("out"));
 
     const CopyResult result =
         copyFileChecked(source.replace("%1", dir.path()), destination.replace("%1", dir.path()));
-    QCOMPARE(result.reason, reason);
+    QCOMPARE(copyFailureText(result), reason);
     QCOMPARE(result.ok, reason.isEmpty());
     if (result.ok) {
         expected << QFileInfo(destination).fileName();
         expected.removeDuplicates();
         expected.sort();
         QCOMPARE(readFile(destination), QByteArray("a"));
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(destination).constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
     }
     QCOMPARE(entries(dir.filePath("out")), expected);
     QCOMPARE(entries(dir.filePath("out/sub")), QStringList());
@@ -284,12 +291,33 @@ void TestCopy::failedCopyKeepsTarget()
         const struct rlimit limit = {16 * 1024, 16 * 1024};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return QStringLiteral("setrlimit failed");
-        return copyWith(unnamed, source, target).reason;
+        return copyFailureText(copyWith(unnamed, source, target));
     });
     QVERIFY(reason);
     QCOMPARE(*reason, QStringLiteral("copy failed: file too large for the destination"));
     QCOMPARE(readFile(target), QByteArray("the file to be replaced"));
     QCOMPARE(entries(dir.filePath("out")), QStringList{"a.bin"});
+}
+
+void TestCopy::othersFileKept()
+{
+    // Writable by its owner, not by the user who copies: rm would ask
+    // first, and the copy leaves it.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
+    QVERIFY(writeFile(dir.filePath("in/a.txt"), "a"));
+    QVERIFY(writeFile(dir.filePath("out/theirs.txt"), "theirs"));
+    for (const QString &path : {dir.path(), dir.filePath("in")})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("out")).constData(), 0777), 0);
+    const std::optional<QString> reason = runInChild(ChildUser::Nobody, [&] {
+        return copyFailureText(copyWith(true, dir.filePath("in/a.txt"), dir.filePath("out/theirs.txt")));
+    });
+    if (!reason || ::geteuid() != 0)
+        QSKIP("needs to run as root and a child process as user nobody");
+    QCOMPARE(*reason, QStringLiteral("cannot replace the file: you may not write the file there"));
+    QCOMPARE(readFile(dir.filePath("out/theirs.txt")), QByteArray("theirs"));
+    QCOMPARE(entries(dir.filePath("out")), QStringList{"theirs.txt"});
 }
 
 // A file that says it is empty and is not, as the kernel's own files do.
@@ -300,7 +328,7 @@ void TestCopy::pseudoFile()
         QSKIP("needs /proc/version, a file of size 0 that reads as text");
     QTemporaryDir dir;
     const CopyResult result = copyWith(true, source, dir.filePath("version"));
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     QCOMPARE(readFile(dir.filePath("version")), readFile(source));
 }
 
@@ -349,7 +377,7 @@ void TestCopy::keepsHoles()
 
     int yields = 0;
     const CopyResult result = copyWith(unnamed, source, target, [&] { ++yields; });
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     QVERIFY(readFile(target) == readFile(source));
     const struct stat out = statOf(target);
     QCOMPARE(out.st_size, in.st_size);
@@ -390,7 +418,7 @@ void TestCopy::longNames()
         QVERIFY(writeFile(target, "old"));
 
     const CopyResult result = copyWith(unnamed, source, target);
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     QCOMPARE(readFile(target), QByteArray("content"));
     QCOMPARE(entries(folder), QStringList{name});
 }
@@ -450,7 +478,7 @@ void TestCopy::killedCopy()
     QCOMPARE(removeAbandonedTemporaries(dir.filePath("out")), int(temporaries));
     QCOMPARE(entries(dir.filePath("out")), before);
     const CopyResult result = copyWith(unnamed, source, target);
-    QVERIFY2(result.ok, qPrintable(result.reason));
+    QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     QCOMPARE(entries(dir.filePath("out")), QStringList{"big.bin"});
     QVERIFY(readFile(target) == data);
 }

@@ -1,0 +1,210 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The content of one copy: cloned, copied in the kernel, or read and
+// written, in chunks so the caller can yield and stop between them.
+#include "run/copyinternal.h"
+
+#include <algorithm>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
+
+namespace copydetail {
+namespace {
+
+// Large files go in chunks so the window can breathe between them. 2 MiB
+// takes about a millisecond from the page cache; while the kernel holds
+// writers back to catch up with the disk, 8 MiB chunks kept the window
+// waiting up to 370 ms, 2 MiB ones about 15 ms.
+constexpr off_t kChunk = off_t(2) << 20;
+constexpr size_t kBuffer = 256 * 1024;
+
+bool refusedBeforeStart(int error)
+{
+    return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP
+        || error == ENOTSUP || error == EBADF || error == ETXTBSY || error == EPERM
+        || error == ENOTTY;
+}
+
+bool writeAll(int fd, const char *data, size_t size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, offset);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+        offset += n;
+    }
+    return true;
+}
+
+class ContentCopy
+{
+public:
+    ContentCopy(int in, int out, const ContentContext &context)
+        : m_in(in), m_out(out), m_c(context)
+    {
+    }
+
+    // The whole file. It stops at `size`, sparing the call that finds the
+    // end. A size of 0 may be a pseudo-file whose content shows only when
+    // read, and one read tells.
+    int whole(off_t size, bool sparse)
+    {
+        if (size == 0)
+            return readWrite(0, -1);
+        if (!(m_c.refused & Clone)) {
+            if (::ioctl(m_out, FICLONE, m_in) == 0)
+                return 0;
+            if (refusedBeforeStart(errno))
+                m_c.refused |= Clone;
+        }
+        if (sparse) {
+            const int result = extents(size);
+            if (result != EINVAL)
+                return result;
+        }
+        return range(0, size);
+    }
+
+private:
+    bool stopped() const { return m_c.cancel && m_c.cancel->load(std::memory_order_relaxed); }
+
+    // Between chunks: the caller's turn, and a stop ends the copy.
+    int pause()
+    {
+        if (m_c.yield)
+            m_c.yield();
+        return stopped() ? kCancelled : 0;
+    }
+
+    // Only the data of a file with holes, so holes stay holes. The size is
+    // set, not filled: a source that shrank is caught by its changed size.
+    int extents(off_t size)
+    {
+        off_t offset = 0;
+        while (offset < size) {
+            const off_t data = ::lseek(m_in, offset, SEEK_DATA);
+            if (data < 0) {
+                if (errno == ENXIO)
+                    break;
+                if (offset == 0 && refusedBeforeStart(errno))
+                    return EINVAL;
+                return errno;
+            }
+            off_t hole = ::lseek(m_in, data, SEEK_HOLE);
+            if (hole < 0)
+                return errno;
+            hole = std::min(hole, size);
+            if (data >= hole)
+                break;
+            if (const int error = range(data, hole - data))
+                return error;
+            offset = hole;
+        }
+        return ::ftruncate(m_out, size) == 0 ? 0 : errno;
+    }
+
+    // `length` bytes from `offset`; a source that ends before is a short read.
+    int range(off_t offset, off_t length)
+    {
+        off_t done = 0;
+        for (const Way way : {CopyRange, SendFile}) {
+            if (m_c.refused & way)
+                continue;
+            if (way == SendFile && ::lseek(m_out, offset + done, SEEK_SET) < 0)
+                return errno;
+            for (;;) {
+                const off_t left = std::min(kChunk, length - done);
+                if (left == 0)
+                    return 0;
+                loff_t from = offset + done;
+                loff_t to = offset + done;
+                const ssize_t n = way == CopyRange
+                    ? ::copy_file_range(m_in, &from, m_out, &to, size_t(left), 0)
+                    : ::sendfile(m_out, m_in, &from, size_t(left));
+                if (n > 0) {
+                    done += n;
+                    if (done < length) {
+                        if (const int stop = pause())
+                            return stop;
+                    }
+                    continue;
+                }
+                if (n == 0)
+                    return kShortRead;
+                if (errno == EINTR)
+                    continue;
+                if (done == 0 && refusedBeforeStart(errno)) {
+                    m_c.refused |= way;
+                    break;
+                }
+                return errno;
+            }
+        }
+        return readWrite(offset + done, length - done);
+    }
+
+    // `length` bytes from `offset`, or to the end when negative.
+    int readWrite(off_t offset, off_t length)
+    {
+        // An empty file, the common case here, needs no buffer.
+        char first[512];
+        char *buffer = first;
+        size_t size = sizeof first;
+        off_t sinceYield = 0;
+        while (length != 0) {
+            const size_t want = length < 0 ? size : size_t(std::min(off_t(size), length));
+            const ssize_t n = ::pread(m_in, buffer, want, offset);
+            if (n == 0)
+                return length < 0 ? 0 : kShortRead;
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (!writeAll(m_out, buffer, size_t(n), offset))
+                return errno;
+            if (buffer == first) {
+                if (!m_c.buffer)
+                    m_c.buffer.reset(new char[kBuffer]);
+                buffer = m_c.buffer.get();
+                size = kBuffer;
+            }
+            offset += n;
+            if (length > 0)
+                length -= n;
+            sinceYield += n;
+            if (sinceYield >= kChunk) {
+                sinceYield = 0;
+                if (const int stop = pause())
+                    return stop;
+            }
+        }
+        return 0;
+    }
+
+    int m_in;
+    int m_out;
+    const ContentContext &m_c;
+};
+
+} // namespace
+
+int copyContent(int in, int out, off_t size, bool sparse, const ContentContext &context)
+{
+    return ContentCopy(in, out, context).whole(size, sparse);
+}
+
+} // namespace copydetail

@@ -1,0 +1,65 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+// What the three parts of the copier share: the content (content.cpp), the
+// temporary names (temporaries.cpp) and the placement (copy.cpp).
+
+#include "core/yield.h"
+
+#include <QByteArray>
+
+#include <atomic>
+#include <memory>
+#include <utility>
+
+#include <sys/types.h>
+
+namespace copydetail {
+
+// Failures the copier finds itself, kept apart from error numbers.
+constexpr int kShortRead = -1;
+constexpr int kCancelled = -2;
+
+// The ways of copying content, fastest first. The kernel may refuse each
+// for a pair of file systems before copying anything.
+enum Way : unsigned { Clone = 1, CopyRange = 2, SendFile = 4 };
+
+// What a copy of content may use and must heed.
+struct ContentContext
+{
+    // Ways refused for this pair of file systems; learnt as they fail.
+    unsigned &refused;
+    std::unique_ptr<char[]> &buffer;
+    const YieldFn &yield;
+    const std::atomic_bool *cancel;
+};
+
+// Copies `size` bytes of `in` to the same offsets of `out`; a source with
+// holes keeps them. Returns 0, an error number, kShortRead when the source
+// ends early, or kCancelled.
+int copyContent(int in, int out, off_t size, bool sparse, const ContentContext &context);
+
+// The name a fresh temporary gets; unique within the process.
+QByteArray nextTemporaryName();
+
+// Removes a temporary name in a folder unless released.
+class TemporaryName
+{
+public:
+    explicit TemporaryName(int folder) : m_folder(folder) {}
+    ~TemporaryName();
+    TemporaryName(const TemporaryName &) = delete;
+    TemporaryName &operator=(const TemporaryName &) = delete;
+    void set(QByteArray name) { m_name = std::move(name); }
+    const QByteArray &name() const { return m_name; }
+    void release() { m_name.clear(); }
+
+private:
+    int m_folder;
+    QByteArray m_name;
+};
+
+} // namespace copydetail

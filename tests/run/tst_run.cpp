@@ -1,0 +1,296 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The run as a whole, on real files: one handle on the output folder, files
+// known by identity, torn sources and a stop part-way through a file.
+#include "run/run.h"
+
+#include "support/files.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                      | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+// Several chunks of the copy, so it pauses within the file.
+constexpr qint64 kLarge = qint64(8) << 20;
+
+} // namespace
+
+class TestRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void folderSwappedAfterSetUp();
+    void ownCopyNeverReplaced_data();
+    void ownCopyNeverReplaced();
+    void linkAtToBecomesCopy();
+    void outputThroughLinkParent();
+    void tornSourceFails_data();
+    void tornSourceFails();
+    void stopWithinLargeFile();
+    void yieldThrowsDuringSync();
+};
+
+void TestRun::folderSwappedAfterSetUp()
+{
+    // Set up against one folder, then the path is made a link to another
+    // before the first copy: the copies still go where the checks looked.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out")
+            && QDir(dir.path()).mkpath("elsewhere"));
+    QVERIFY(writeFile(dir.filePath("in/x1.txt"), "x"));
+    QVERIFY(writeFile(dir.filePath("in/y10.txt"), "y"));
+    QVERIFY(writeFile(dir.filePath("elsewhere/x01.txt"), "precious"));
+    const QStringList inputs{dir.filePath("in/x1.txt"), dir.filePath("in/y10.txt")};
+    const Plan plan(inputs, dir.filePath("out"));
+    Runner runner(plan, inputs);
+
+    QCOMPARE(::rename(encoded(dir.filePath("out")), encoded(dir.filePath("checked"))), 0);
+    makeLink(dir.filePath("elsewhere"), dir.filePath("out"));
+
+    for (int row = 0; row < runner.count(); ++row)
+        QCOMPARE(runner.runRow(row).result, RowResult::Written);
+    QCOMPARE(entries(dir.filePath("elsewhere")), QStringList{"x01.txt"});
+    QCOMPARE(readFile(dir.filePath("elsewhere/x01.txt")), QByteArray("precious"));
+    QCOMPARE(entries(dir.filePath("checked")), (QStringList{"x01.txt", "y10.txt"}));
+    QCOMPARE(readFile(dir.filePath("checked/x01.txt")), QByteArray("x"));
+}
+
+void TestRun::ownCopyNeverReplaced_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("hook"); // what happens between the rows
+    QTest::addColumn<bool>("caseInsensitive");
+
+    const QStringList two{"a/x1.txt", "b/y10.txt"};
+    // Row 0's copy gets the second row's To as a second name: the file
+    // the run just wrote, found by identity, not by name.
+    QTest::newRow("hardLink/beforeCheck") << two << "linkBeforeCheck" << false;
+    QTest::newRow("hardLink/betweenCheckAndCopy") << two << "linkBeforeCopy" << false;
+    // On a folder that folds case both rows name one file; the seam says
+    // so, as FAT or a casefolded folder would.
+    QTest::newRow("caseFolded/planned") << QStringList{"cam/IMG1.jpg", "phone/img1.jpg"} << ""
+                                        << true;
+}
+
+void TestRun::ownCopyNeverReplaced()
+{
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, hook);
+    QFETCH(bool, caseInsensitive);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("out"));
+    QStringList paths;
+    for (const QString &input : inputs) {
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(input).path()));
+        QVERIFY(writeFile(dir.filePath(input), encoded(input)));
+        paths << dir.filePath(input);
+    }
+    const Plan plan(paths, dir.filePath("out"));
+    QCOMPARE(plan.count(), 2);
+    Runner runner(plan, paths, [&](int) { return caseInsensitive; });
+
+    QCOMPARE(runner.runRow(0).result, RowResult::Written);
+    const auto linkFirstToSecond = [&] {
+        QCOMPARE(::link(encoded(plan.to(0)), encoded(plan.to(1))), 0);
+    };
+    RowOutcome second;
+    if (hook == "linkBeforeCheck") {
+        linkFirstToSecond();
+        second = runner.runRow(1);
+    } else if (hook == "linkBeforeCopy") {
+        const RowOutcome checked = runner.check(1);
+        QCOMPARE(checked.result, RowResult::Pending);
+        linkFirstToSecond();
+        second = runner.copy(1, checked.check);
+    } else {
+        second = runner.runRow(1);
+    }
+    QCOMPARE(second.result, RowResult::Refused);
+    QCOMPARE(second.check.status, RowStatus::Clash);
+    QCOMPARE(second.check.clashRow, 0);
+    QVERIFY(outcomeReason(second, plan).startsWith(paths[0] + " has the same To"));
+    QCOMPARE(readFile(plan.to(0)), encoded(inputs[0]));
+}
+
+void TestRun::linkAtToBecomesCopy()
+{
+    // A link into the input folder is no copy: deleting the input would
+    // take it away.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
+    QVERIFY(writeFile(dir.filePath("in/x1.txt"), "x"));
+    QVERIFY(writeFile(dir.filePath("in/y10.txt"), "y"));
+    makeLink(dir.filePath("in/x1.txt"), dir.filePath("out/x01.txt"));
+    const QStringList inputs{dir.filePath("in/x1.txt"), dir.filePath("in/y10.txt")};
+    const Plan plan(inputs, dir.filePath("out"));
+
+    const std::vector<RowOutcome> outcomes = runPlan(plan, inputs);
+    QCOMPARE(outcomes[0].check.status, RowStatus::Replaces);
+    QCOMPARE(outcomes[0].result, RowResult::Written);
+    struct stat st {};
+    QCOMPARE(::lstat(encoded(dir.filePath("out/x01.txt")), &st), 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QVERIFY(QFile::remove(dir.filePath("in/x1.txt")));
+    QCOMPARE(readFile(dir.filePath("out/x01.txt")), QByteArray("x"));
+}
+
+void TestRun::outputThroughLinkParent()
+{
+    // "-o L/.." where L leads to D/sub: the copies go to D, as the kernel
+    // reads the path, not beside L, as folding the text would have it.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("D/sub") && QDir(dir.path()).mkpath("in"));
+    makeLink(dir.filePath("D/sub"), dir.filePath("L"));
+    QVERIFY(writeFile(dir.filePath("in/x1.txt"), "x"));
+    QVERIFY(writeFile(dir.filePath("in/y10.txt"), "y"));
+    const QStringList inputs{dir.filePath("in/x1.txt"), dir.filePath("in/y10.txt")};
+    const Plan plan(inputs, absolutePath("L/..", dir.path()));
+
+    for (const RowOutcome &outcome : runPlan(plan, inputs))
+        QCOMPARE(outcome.result, RowResult::Written);
+    QCOMPARE(entries(dir.filePath("D")), (QStringList{"sub", "x01.txt", "y10.txt"}));
+    QCOMPARE(entries(dir.path()), (QStringList{"D", "L", "in"}));
+}
+
+void TestRun::tornSourceFails_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("sparse");
+    QTest::addColumn<bool>("replacing");
+    QTest::addColumn<QString>("reason");
+
+    for (const bool sparse : {false, true}) {
+        const QByteArray way = sparse ? "sparse/" : "plain/";
+        QTest::newRow(way + "shrunk") << "shrink" << sparse << false
+                                      << "copy failed: the source ended before its size";
+        QTest::newRow(way + "grown") << "grow" << sparse << false
+                                     << "copy failed: the source changed while it was copied";
+        QTest::newRow(way + "rewritten") << "touch" << sparse << true
+                                         << "copy failed: the source changed while it was copied";
+    }
+}
+
+void TestRun::tornSourceFails()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, sparse);
+    QFETCH(bool, replacing);
+    QFETCH(QString, reason);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
+    const QString source = dir.filePath("in/x1.bin");
+    {
+        // Sparse: 3 MiB of data, then a hole to twice the size.
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QByteArray(sparse ? 3 << 20 : kLarge, 'd')) > 0);
+        QVERIFY(file.resize(sparse ? 2 * kLarge : kLarge));
+    }
+    if (replacing)
+        QVERIFY(writeFile(dir.filePath("out/x1.bin"), "old"));
+    const QStringList inputs{source};
+    const Plan plan(inputs, dir.filePath("out"));
+
+    int pauses = 0;
+    const YieldFn hook = [&] {
+        if (++pauses != 1)
+            return;
+        const QByteArray path = encoded(source);
+        if (change == "shrink") {
+            QCOMPARE(::truncate(path, 1 << 20), 0);
+        } else if (change == "grow") {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("more");
+        } else {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, path, times, 0), 0);
+        }
+    };
+    Runner runner(plan, inputs);
+    const RowOutcome outcome = runner.runRow(0, hook);
+    if (pauses == 0)
+        QSKIP("the file system cloned the file whole: nothing can change part-way");
+    QCOMPARE(outcome.result, RowResult::Failed);
+    QCOMPARE(outcomeReason(outcome, plan), reason);
+    QCOMPARE(entries(dir.filePath("out")), replacing ? QStringList{"x1.bin"} : QStringList());
+    if (replacing)
+        QCOMPARE(readFile(dir.filePath("out/x1.bin")), QByteArray("old"));
+}
+
+void TestRun::stopWithinLargeFile()
+{
+    // A stop while a large file is copied ends that copy at its next chunk:
+    // nothing of it stays, and it and the rows after it are cancelled.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
+    QVERIFY(writeFile(dir.filePath("in/x1.bin"), QByteArray(kLarge, 'x')));
+    QVERIFY(writeFile(dir.filePath("in/y10.bin"), "y"));
+    const QStringList inputs{dir.filePath("in/x1.bin"), dir.filePath("in/y10.bin")};
+    const Plan plan(inputs, dir.filePath("out"));
+
+    std::atomic_bool stop = false;
+    int pauses = 0;
+    RunCallbacks callbacks;
+    callbacks.cancel = &stop;
+    callbacks.yield = [&] {
+        ++pauses;
+        stop = true;
+    };
+    const std::vector<RowOutcome> outcomes = runPlan(plan, inputs, callbacks);
+    if (pauses == 1 && outcomes[0].result == RowResult::Written)
+        QSKIP("the file system cloned the file whole: there was no chunk to stop at");
+    QCOMPARE(outcomes.size(), size_t(2));
+    QCOMPARE(outcomes[0].result, RowResult::Cancelled);
+    QCOMPARE(outcomes[1].result, RowResult::Cancelled);
+    QCOMPARE(outcomeReason(outcomes[0], plan), QStringLiteral("cancelled"));
+    QCOMPARE(entries(dir.filePath("out")), QStringList());
+}
+
+void TestRun::yieldThrowsDuringSync()
+{
+    // The window's yield may throw out of a guarded step while the closing
+    // sync runs on its thread: the thread is joined, not left to end the
+    // program.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
+    QVERIFY(writeFile(dir.filePath("in/x1.txt"), "x"));
+    const QStringList inputs{dir.filePath("in/x1.txt")};
+    const Plan plan(inputs, dir.filePath("out"));
+    Runner runner(plan, inputs);
+    const RowOutcome checked = runner.check(0);
+    QCOMPARE(checked.result, RowResult::Pending);
+    try {
+        runner.copy(0, checked.check, [] { throw std::runtime_error("stopped"); });
+    } catch (const std::runtime_error &) {
+    }
+    QCOMPARE(readFile(dir.filePath("out/x1.txt")), QByteArray("x"));
+    QCOMPARE(runner.finish(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestRun)
+#include "tst_run.moc"
