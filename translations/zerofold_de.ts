@@ -332,6 +332,10 @@
         <source>cancelled</source>
         <translation>abgebrochen</translation>
     </message>
+    <message>
+        <source>a file appeared at the destination after the check, and it is kept</source>
+        <translation>am Ziel ist nach der Prüfung eine Datei erschienen, und sie bleibt erhalten</translation>
+    </message>
 </context>
 <context>
     <name>Failure</name>

@@ -118,9 +118,10 @@ struct FileCopier::State
     CopyResult copy(const QByteArray &from, int dir, const QByteArray &name,
                     const CopyOptions &options);
     CopyResult putUnnamed(UniqueFd &out, int dir, const QByteArray &name,
-                          const struct stat &source, int tag);
+                          const struct stat &source, const CopyOptions &options);
     CopyResult putNamed(UniqueFd &out, TemporaryName &temporary, int dir,
-                        const QByteArray &name, const struct stat &source, int tag);
+                        const QByteArray &name, const struct stat &source,
+                        const CopyOptions &options);
     // Puts the temporary over what stands at the destination, once it is
     // on disk: a power cut must not leave neither file.
     CopyResult replace(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name,
@@ -250,13 +251,14 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
     const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     ::futimens(out.get(), times);
 
-    return unnamed ? putUnnamed(out, dir, name, st, options.tag)
-                   : putNamed(out, temporary, dir, name, st, options.tag);
+    return unnamed ? putUnnamed(out, dir, name, st, options)
+                   : putNamed(out, temporary, dir, name, st, options);
 }
 
 CopyResult FileCopier::State::putUnnamed(UniqueFd &out, int dir, const QByteArray &name,
-                                         const struct stat &source, int tag)
+                                         const struct stat &source, const CopyOptions &options)
 {
+    const int tag = options.tag;
     // Nothing stands at the destination: naming the copy there is the
     // whole step, and cannot replace a file that appeared meanwhile.
     const int error = link(out.get(), dir, name.constData());
@@ -274,6 +276,8 @@ CopyResult FileCopier::State::putUnnamed(UniqueFd &out, int dir, const QByteArra
     const CopyResult kept = keepsTarget(dir, name.constData(), source);
     if (!kept.ok)
         return kept;
+    if (!options.replace)
+        return CopyResult::failed(CopyFailure::TargetAppeared);
     TemporaryName temporary(dir);
     for (int attempt = 0; temporary.name().isEmpty() && attempt < 100; ++attempt) {
         QByteArray candidate = nextTemporaryName();
@@ -290,8 +294,9 @@ CopyResult FileCopier::State::putUnnamed(UniqueFd &out, int dir, const QByteArra
 
 CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, int dir,
                                        const QByteArray &name, const struct stat &source,
-                                       int tag)
+                                       const CopyOptions &options)
 {
+    const int tag = options.tag;
     struct stat there {};
     if (::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
         // Nothing there: the no-replace rename names the copy, and cannot
@@ -312,10 +317,23 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
         // EINVAL: a file system without the no-replace rename.
         if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
             return CopyResult::failed(CopyFailure::Folder, errno);
+        // There, a second name made with link() cannot replace either;
+        // the temporary's own name goes when it is dropped.
+        if (errno != EEXIST && !options.replace) {
+            if (::linkat(dir, temporary.name().constData(), dir, name.constData(), 0) == 0) {
+                placed.insert_or_assign(FileId{written.st_dev, written.st_ino}, tag);
+                this->written = true;
+                return CopyResult::success();
+            }
+            if (errno != EEXIST)
+                return CopyResult::failed(CopyFailure::Folder, errno);
+        }
     }
     const CopyResult kept = keepsTarget(dir, name.constData(), source);
     if (!kept.ok)
         return kept;
+    if (!options.replace)
+        return CopyResult::failed(CopyFailure::TargetAppeared);
     return replace(out, temporary, dir, name, tag);
 }
 
@@ -464,6 +482,8 @@ QString copyFailureText(const CopyResult &result)
         return cannotReplace(QCoreApplication::translate("Copy", "you may not write the file there"));
     case CopyFailure::TargetPlaced:
         return cannotReplace(QCoreApplication::translate("Copy", "this run wrote it for another file"));
+    case CopyFailure::TargetAppeared:
+        return QCoreApplication::translate("Copy", "a file appeared at the destination after the check, and it is kept");
     case CopyFailure::Replace:
         return withError(QCoreApplication::translate("Copy", "cannot replace the file"), result.error);
     case CopyFailure::Sync:

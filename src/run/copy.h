@@ -32,6 +32,7 @@ enum class CopyFailure : quint8 {
     TargetReadOnly, // its owner-write bit is clear
     TargetDenied,   // the running user may not write it
     TargetPlaced,   // a file this copier placed stands there (see `other`)
+    TargetAppeared, // a file stands there, and the copy was not to replace one
     Replace,        // putting the copy over the file there failed (error)
     Sync,           // the copy could not be saved to disk (error)
     Cancelled,      // stopped part-way
@@ -66,6 +67,9 @@ struct CopyOptions
     // Kept with the placed file's identity and given back as `other` when a
     // later copy finds that file at its destination.
     int tag = -1;
+    // False: a file found at the destination is kept and the copy fails,
+    // for a copy that was checked to go where nothing stood.
+    bool replace = true;
 };
 
 // Copies files into place for one run. It keeps what it learns between

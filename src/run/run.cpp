@@ -139,6 +139,8 @@ RowOutcome Runner::copy(int row, const RowCheck &check, const YieldFn &yield,
     options.yield = yield;
     options.cancel = cancel;
     options.tag = row;
+    // Only a file the check saw, and so the preview showed, is replaced.
+    options.replace = check.status == RowStatus::Replaces;
     outcome.copy = m_copier.copy(m_plan.from(row), m_folder.get(),
                                  QFile::encodeName(m_plan.toName(row)), options);
     if (outcome.copy.failure == CopyFailure::TargetPlaced) {

@@ -103,6 +103,8 @@ private slots:
     void failedCopyKeepsTarget_data();
     void failedCopyKeepsTarget();
     void othersFileKept();
+    void keepsWhatAppeared_data();
+    void keepsWhatAppeared();
     void pseudoFile();
     void keepsHoles_data();
     void keepsHoles();
@@ -318,6 +320,37 @@ void TestCopy::othersFileKept()
     QCOMPARE(*reason, QStringLiteral("cannot replace the file: you may not write the file there"));
     QCOMPARE(readFile(dir.filePath("out/theirs.txt")), QByteArray("theirs"));
     QCOMPARE(entries(dir.filePath("out")), QStringList{"theirs.txt"});
+}
+
+void TestCopy::keepsWhatAppeared_data()
+{
+    newOrReplacingTable();
+}
+
+void TestCopy::keepsWhatAppeared()
+{
+    // A copy checked to go where nothing stood replaces nothing that came
+    // since; the same copy to a free name goes through.
+    QFETCH(bool, unnamed);
+    QFETCH(bool, targetExists);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("out"));
+    QVERIFY(writeFile(dir.filePath("a.txt"), "new"));
+    if (targetExists)
+        QVERIFY(writeFile(dir.filePath("out/a.txt"), "appeared"));
+    const int folder = ::open(QFile::encodeName(dir.filePath("out")).constData(), O_PATH | O_DIRECTORY);
+    QVERIFY(folder >= 0);
+    FileCopier copier;
+    copier.setUnnamedFiles(unnamed);
+    CopyOptions options;
+    options.replace = false;
+    const CopyResult result = copier.copy(dir.filePath("a.txt"), folder, "a.txt", options);
+    ::close(folder);
+
+    QCOMPARE(result.ok, !targetExists);
+    QCOMPARE(result.failure, targetExists ? CopyFailure::TargetAppeared : CopyFailure::None);
+    QCOMPARE(readFile(dir.filePath("out/a.txt")), QByteArray(targetExists ? "appeared" : "new"));
+    QCOMPARE(entries(dir.filePath("out")), QStringList{"a.txt"});
 }
 
 // A file that says it is empty and is not, as the kernel's own files do.
