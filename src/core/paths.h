@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Path helpers. The separator is a parameter so that the same rules can be
 // exercised with Windows paths; it defaults to this platform's own.
@@ -16,6 +17,17 @@ constexpr QChar nativeSeparator()
 #else
     return QLatin1Char('/');
 #endif
+}
+
+// Where the last `c` in `text` is, or -1: a plain backward scan, several
+// times quicker on a path than the general search behind lastIndexOf.
+inline qsizetype lastIndexOfChar(QStringView text, QChar c)
+{
+    const char16_t *chars = text.utf16();
+    for (qsizetype i = text.size() - 1; i >= 0; --i)
+        if (chars[i] == c.unicode())
+            return i;
+    return -1;
 }
 
 // Text after the last separator (the whole path when there is none).
