@@ -18,10 +18,10 @@ bool isDigit(QChar c)
 NameParts splitName(QStringView path, QChar sep)
 {
     NameParts parts;
-    const qsizetype nameStart = path.lastIndexOf(sep) + 1;
+    const qsizetype nameStart = lastIndexOfChar(path, sep) + 1;
     parts.folder = path.left(nameStart);
     const QStringView name = path.mid(nameStart);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype dot = lastIndexOfChar(name, QLatin1Char('.'));
     parts.hasDot = dot >= 0;
     const QStringView base = parts.hasDot ? name.left(dot) : name;
     if (parts.hasDot)
@@ -36,8 +36,8 @@ NameParts splitName(QStringView path, QChar sep)
 
 int digitsBeforeExtension(QStringView path, QChar sep)
 {
-    const qsizetype nameStart = path.lastIndexOf(sep) + 1;
-    const qsizetype dot = path.mid(nameStart).lastIndexOf(QLatin1Char('.'));
+    const qsizetype nameStart = lastIndexOfChar(path, sep) + 1;
+    const qsizetype dot = lastIndexOfChar(path.mid(nameStart), QLatin1Char('.'));
     const qsizetype end = dot < 0 ? path.size() : nameStart + dot;
     int digits = 0;
     for (qsizetype i = 0; i < end; ++i)

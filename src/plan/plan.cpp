@@ -77,10 +77,16 @@ QHash<int, int> Plan::findClashes(const std::vector<Row> &rows, bool caseFolded,
         return prefixA.compare(prefixB, sensitivity) == 0 && restA.compare(restB, sensitivity) == 0;
     };
     // An open table of the first row of each name, by hash: a row whose
-    // name is already there clashes with that first row.
+    // name is already there clashes with that first row. Eight bytes a
+    // slot, so the table of a million rows stays small.
+    struct Slot
+    {
+        quint32 hash;
+        qint32 first;
+    };
     QHash<int, int> clashFirst;
     const size_t capacity = std::bit_ceil(std::max<size_t>(16, rows.size() * 2));
-    std::vector<std::pair<size_t, int>> firstOfName(capacity, {0, -1});
+    std::vector<Slot> firstOfName(capacity, Slot{0, -1});
     for (int i = 0; i < int(rows.size()); ++i) {
         if (++sinceYield == kYieldEvery) {
             sinceYield = 0;
@@ -91,14 +97,15 @@ QHash<int, int> Plan::findClashes(const std::vector<Row> &rows, bool caseFolded,
         const size_t hash = caseFolded
             ? qHashMulti(0, prefix.toString().toCaseFolded(), rest.toString().toCaseFolded())
             : qHashMulti(0, prefix, rest);
+        const auto shortHash = quint32(hash ^ (quint64(hash) >> 32));
         for (size_t slot = hash & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
-            auto &[slotHash, first] = firstOfName[slot];
-            if (first < 0) {
-                firstOfName[slot] = {hash, i};
+            Slot &entry = firstOfName[slot];
+            if (entry.first < 0) {
+                entry = {shortHash, i};
                 break;
             }
-            if (slotHash == hash && same(rows[size_t(first)], rows[size_t(i)])) {
-                clashFirst.insert(i, first);
+            if (entry.hash == shortHash && same(rows[size_t(entry.first)], rows[size_t(i)])) {
+                clashFirst.insert(i, entry.first);
                 break;
             }
         }
