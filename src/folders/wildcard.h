@@ -24,3 +24,8 @@ private:
 
 // Listing order: by name regardless of case, then exactly.
 bool nameLess(QStringView a, QStringView b);
+// A key for sorting many names: where the keys of two names are both
+// non-zero and differ, their order is nameLess's, so a sort compares the
+// names only when the keys cannot tell. Zero when one of its first eight
+// characters is not ASCII.
+quint64 nameKey(QStringView name);

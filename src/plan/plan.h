@@ -74,8 +74,10 @@ private:
     };
 
     int digits(const Row &row) const;
-    static QHash<int, int> findClashes(const std::vector<Row> &rows, bool caseFolded,
-                                       const YieldFn &yield);
+    static quint32 clashHash(const Row &row, bool caseFolded);
+    // `hashes`: clashHash of the rows as far as known.
+    static QHash<int, int> findClashes(const std::vector<Row> &rows, bool caseFolded, const YieldFn &yield,
+                                       const std::vector<quint32> &hashes);
     QString formed(const Row &row, bool withFolder) const;
 
     struct Data
