@@ -11,7 +11,9 @@
 // at each To. `find -size` looks at every file once, which shows what such
 // a look costs here. Trees are kept under /tmp/zerofold-bench and reused.
 //
-//   bench_cli [--sizes N[,N...]] [--runs N] [TREE]
+//   bench_cli [--sizes N[,N...]] [--runs N] [--cli PROGRAM] [TREE]
+//
+// --cli times another build of zerofold-cli, an older one for instance.
 #include "support/figures.h"
 
 #include <QByteArray>
@@ -130,9 +132,8 @@ struct SizeResult
     double wallMs = 0;
 };
 
-SizeResult benchOne(const QByteArray &root, qint64 files, int runs, const QByteArray &base)
+SizeResult benchOne(const QByteArray &cli, const QByteArray &root, qint64 files, int runs, const QByteArray &base)
 {
-    const QByteArray cli(ZEROFOLD_CLI);
     const QByteArray output = base + "/out";
     const QByteArray empty = base + "/empty";
     const QByteArray errFile = base + "/err";
@@ -198,12 +199,15 @@ int main(int argc, char **argv)
     std::vector<qint64> sizes{1'000'000};
     int runs = 3;
     QByteArray given;
+    QByteArray cli(ZEROFOLD_CLI);
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         if (arg == "--sizes" && i + 1 < argc) {
             sizes.clear();
             for (const QByteArray &size : QByteArray(argv[++i]).split(','))
                 sizes.push_back(std::max(1000LL, size.toLongLong()));
+        } else if (arg == "--cli" && i + 1 < argc) {
+            cli = argv[++i];
         } else if (arg == "--runs" && i + 1 < argc) {
             runs = std::max(1, QByteArray(argv[++i]).toInt());
         } else {
@@ -224,7 +228,7 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
-        results.push_back(benchOne(root, files, runs, base));
+        results.push_back(benchOne(cli, root, files, runs, base));
     }
     for (size_t i = 1; i < results.size(); ++i) {
         const double rows = double(results[i].files) / double(results[i - 1].files);
