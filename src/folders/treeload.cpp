@@ -121,7 +121,7 @@ QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &patte
     struct Taken
     {
         QString path;
-        quint64 key;
+        NameSortKey key;
         bool plain;
     };
     std::vector<Taken> taken;
@@ -159,12 +159,12 @@ QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &patte
             take = folder.openWithoutAccess(entry, &attributes) && attributes != kSkippedAttributes;
         }
         if (take)
-            taken.push_back({path, nameKey(QStringView(path).mid(prefix.size())), plainFile});
+            taken.push_back({path, nameSortKey(QStringView(path).mid(prefix.size())), plainFile});
     }
     const qsizetype skip = prefix.size();
     std::sort(taken.begin(), taken.end(), [skip](const Taken &a, const Taken &b) {
-        if (a.key != b.key && a.key != 0 && b.key != 0)
-            return a.key < b.key;
+        if (const int order = keyOrder(a.key, b.key))
+            return order < 0;
         return nameLess(QStringView(a.path).mid(skip), QStringView(b.path).mid(skip));
     });
     QStringList paths;

@@ -79,6 +79,8 @@ bool WildcardPattern::matches(QStringView name) const
         && globMatch(m_pattern.constData(), pn - 2, folded.constData(), folded.size());
 }
 
+namespace {
+
 quint64 nameKey(QStringView name)
 {
     // The folded characters, one to a byte, the first in the highest; a
@@ -96,6 +98,30 @@ quint64 nameKey(QStringView name)
         key = (key << 8) | c;
     }
     return key;
+}
+
+} // namespace
+
+NameSortKey nameSortKey(QStringView name)
+{
+    NameSortKey key{nameKey(name), 0};
+    if (key.first != 0 && name.size() > 8)
+        key.second = nameKey(name.mid(8));
+    return key;
+}
+
+int keyOrder(const NameSortKey &a, const NameSortKey &b)
+{
+    // Eight folded ASCII characters that differ decide as nameLess's first
+    // loop does; a name that ends there has zero bytes, and sorts first.
+    if (a.first == 0 || b.first == 0)
+        return 0;
+    if (a.first != b.first)
+        return a.first < b.first ? -1 : 1;
+    // The same first eight, both longer: the next eight decide alike.
+    if (a.second == 0 || b.second == 0 || a.second == b.second)
+        return 0;
+    return a.second < b.second ? -1 : 1;
 }
 
 bool nameLess(QStringView a, QStringView b)

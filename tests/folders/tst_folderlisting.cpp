@@ -113,7 +113,12 @@ void TestFolderListing::sortKeyAgreesWithNameLess_data()
     QTest::newRow("ascii/shorterFirst") << "abc" << "abcd" << true;
     QTest::newRow("ascii/shorterFirstAtEight") << "abcdefg" << "abcdefgh" << true;
     QTest::newRow("same/caseOnly") << "Abc" << "abc" << false;
-    QTest::newRow("same/firstEight") << "abcdefgh2" << "abcdefgh10" << false;
+    QTest::newRow("second/number") << "IMG_123010.jpg" << "IMG_123009.jpg" << true;
+    QTest::newRow("second/shorterFirst") << "abcdefghij" << "abcdefghijk" << true;
+    QTest::newRow("second/caseFolded") << "abcdefghB" << "ABCDEFGHa" << true;
+    QTest::newRow("same/firstSixteen") << "abcdefghijklmnop2" << "abcdefghijklmnop10" << false;
+    QTest::newRow("same/oneEndsAtEight") << "abcdefgh" << "abcdefgh1" << false;
+    QTest::newRow("nonAscii/second") << QString::fromUtf8("abcdefgh\xc3\xa4") << "abcdefghz" << false;
     QTest::newRow("nonAscii/first") << QString::fromUtf8("\xc3\xa4") + "1" << "a2" << false;
     QTest::newRow("nonAscii/late") << QString::fromUtf8("ab\xc3\xa4") << "abz" << false;
 }
@@ -123,12 +128,11 @@ void TestFolderListing::sortKeyAgreesWithNameLess()
     QFETCH(QString, a);
     QFETCH(QString, b);
     QFETCH(bool, keysTell);
-    const quint64 ka = nameKey(a), kb = nameKey(b);
-    QCOMPARE(ka != 0 && kb != 0 && ka != kb, keysTell);
-    if (keysTell) {
-        QCOMPARE(ka < kb, nameLess(a, b));
-        QCOMPARE(kb < ka, nameLess(b, a));
-    }
+    const NameSortKey ka = nameSortKey(a), kb = nameSortKey(b);
+    QCOMPARE(keyOrder(ka, kb) != 0, keysTell);
+    QCOMPARE(keyOrder(kb, ka), -keyOrder(ka, kb));
+    if (keysTell)
+        QCOMPARE(keyOrder(ka, kb) < 0, nameLess(a, b));
 }
 
 void TestFolderListing::emptyAndMissingFolders()
