@@ -376,7 +376,10 @@ RowChecker::RowChecker(const Plan &plan, const QStringList &inputs, Mode mode, c
     // Inputs come folder by folder, so each folder is looked at once.
     QStringView lastFolder;
     bool lastSame = false;
-    for (const QString &input : inputs) {
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        const QString &input = inputs.at(i);
+        if (i + 8 < inputs.size())
+            prefetchText(inputs.at(i + 8));
         const QStringView folder = folderOf(input, d->sep);
         if (lastFolder.isNull() || folder != lastFolder) {
             lastFolder = folder;
@@ -411,6 +414,8 @@ bool RowChecker::caseInsensitive() const
 
 RowCheck RowChecker::check(int row)
 {
+    // Rows are mostly checked in order.
+    m_plan.prefetch(row + 16);
     const QString &from = m_plan.from(row);
     const QStringView fromName = m_plan.fromName(row);
     if (fromName.startsWith(QLatin1Char('.')))

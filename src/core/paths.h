@@ -30,6 +30,19 @@ inline qsizetype lastIndexOfChar(QStringView text, QChar c)
     return -1;
 }
 
+// Asks for the start of `text` to be brought into the cache: a pass over
+// a million paths waits on memory far more than it computes, so it asks a
+// few paths ahead of the one it is at.
+inline void prefetchText(const QString &text)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(text.constData());
+    __builtin_prefetch(text.constData() + 32);
+#else
+    Q_UNUSED(text);
+#endif
+}
+
 // Text after the last separator (the whole path when there is none).
 QString fileNamePart(const QString &path, QChar sep = nativeSeparator());
 // Text up to and including the last separator; empty when there is none.

@@ -35,7 +35,11 @@ Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, con
     std::vector<quint32> hashes;
     rows.reserve(size_t(paths.size()));
     hashes.reserve(size_t(paths.size()));
-    for (const QString &path : paths) {
+    constexpr qsizetype kAhead = 8;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString &path = paths.at(i);
+        if (i + kAhead < paths.size())
+            prefetchText(paths.at(i + kAhead));
         pace();
         data->width = std::max(data->width, digitsBeforeExtension(path, sep, lastFolder));
         const NameParts parts = splitName(path, sep);

@@ -36,6 +36,12 @@ public:
     const QString &from(int row) const { return m_data->rows[size_t(row)].from; }
     // The file name part of from(row).
     QStringView fromName(int row) const;
+    // Brings from(row) into the cache ahead of its use; any row may be named.
+    void prefetch(int row) const
+    {
+        if (row >= 0 && row < count())
+            prefetchText(m_data->rows[size_t(row)].from);
+    }
     QString to(int row) const;
     // The file name part of to(row).
     QString toName(int row) const;
