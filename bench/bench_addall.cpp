@@ -261,7 +261,7 @@ int main(int argc, char **argv)
                 "%.0f ms (%.0f-%.0f) for %lld files\n",
                 qPrintable(kExtension), add.median, add.min, add.max, tree.bmpFiles);
     std::printf("find DIR -name '*.bmp' | read:  %.0f ms (%.0f-%.0f)\n", find.median, find.min, find.max);
-    std::printf("ratio add all / find over %d runs: median %.2fx, min %.2fx, max %.2fx (goal: within 1.5x)\n",
+    std::printf("ratio add all / find over %d runs: median %.2fx, min %.2fx, max %.2fx (goal: within 1.3x)\n",
                 runs, ratio.median, ratio.min, ratio.max);
     std::printf("  the same in CPU time (ours; find's and our reading of it): median %.2fx, min %.2fx, max %.2fx\n",
                 cpuRatio.median, cpuRatio.min, cpuRatio.max);

@@ -68,7 +68,7 @@ bool folderIdentity(int fd, FileId &id)
 
 QStringView folderOf(const QString &path, QChar sep)
 {
-    return QStringView(path).left(path.lastIndexOf(sep) + 1);
+    return QStringView(path).left(lastIndexOfChar(path, sep) + 1);
 }
 
 } // namespace
@@ -290,6 +290,15 @@ struct RowChecker::Impl
     UniqueFd fromFolderFd;
     bool fromFolderIsOutput = false;
     bool fromFolderKnown = false;
+    // Rows whose From the collecting saw as a plain file: for the first
+    // pass only, since later ones must see the disk as it is then.
+    std::vector<bool> plainRows;
+    bool firstPass = true;
+
+    bool knownPlain(int row) const
+    {
+        return size_t(row) < plainRows.size() && plainRows[size_t(row)];
+    }
 
     bool inOutputFolder(QStringView folder)
     {
@@ -353,11 +362,24 @@ RowChecker::RowChecker(const Plan &plan, const QStringList &inputs, Mode mode, c
             d->foldedClashes = plan.caseFoldedClashes();
     }
     d->inputs = inputs;
+    if (mode == Mode::Listed && setup.plainInputs.size() == size_t(inputs.size())) {
+        // The plan's rows are the inputs with a number, in list order.
+        d->plainRows.assign(size_t(plan.count()), false);
+        int row = 0;
+        for (qsizetype i = 0; i < inputs.size() && row < plan.count(); ++i) {
+            const QString &from = plan.from(row);
+            if (from.constData() == inputs.at(i).constData() || from == inputs.at(i))
+                d->plainRows[size_t(row++)] = setup.plainInputs[size_t(i)];
+        }
+    }
 
     // Inputs come folder by folder, so each folder is looked at once.
     QStringView lastFolder;
     bool lastSame = false;
-    for (const QString &input : inputs) {
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        const QString &input = inputs.at(i);
+        if (i + 8 < inputs.size())
+            prefetchText(inputs.at(i + 8));
         const QStringView folder = folderOf(input, d->sep);
         if (lastFolder.isNull() || folder != lastFolder) {
             lastFolder = folder;
@@ -375,6 +397,9 @@ RowChecker::~RowChecker() = default;
 
 void RowChecker::refresh()
 {
+    if (!d->firstPass)
+        d->plainRows = {};
+    d->firstPass = false;
     d->fromFolderKnown = false;
     // A listing finds names by their bytes, which a case-insensitive folder
     // does not.
@@ -389,6 +414,8 @@ bool RowChecker::caseInsensitive() const
 
 RowCheck RowChecker::check(int row)
 {
+    // Rows are mostly checked in order.
+    m_plan.prefetch(row + 16);
     const QString &from = m_plan.from(row);
     const QStringView fromName = m_plan.fromName(row);
     if (fromName.startsWith(QLatin1Char('.')))
@@ -401,7 +428,7 @@ RowCheck RowChecker::check(int row)
         d->fromFolderFd.reset(openFolder(d->fromFolder.isEmpty() ? QStringLiteral(".") : d->fromFolder));
         d->fromFolderIsOutput = d->inOutputFolder(normalizeSeparators(d->fromFolder, d->sep));
         d->fromListed = false;
-        if (d->mode == Mode::Listed) {
+        if (d->mode == Mode::Listed && !d->knownPlain(row)) {
             int run = 1;
             while (run < kListedRun && row + run < m_plan.count()
                    && QStringView(m_plan.from(row + run)).startsWith(fromFolder)
@@ -415,18 +442,25 @@ RowCheck RowChecker::check(int row)
         }
     }
     struct stat source {};
-    const QByteArray encodedFrom = encoded(fromName);
-    const ListedEntry *listed = d->fromListed ? d->fromEntries.find(encodedFrom) : nullptr;
-    if (d->fromListed && !listed)
-        return {RowStatus::NotAFile, StatusDetail::Missing};
-    if (d->fromListed && listed->type == DT_REG) {
-        // A plain file, not a link: the listing says all that is needed.
+    // Its identity is looked up only when a file stands at To.
+    bool sourceIdKnown = true;
+    if (d->knownPlain(row)) {
         source.st_mode = S_IFREG;
-        source.st_dev = d->fromDevice;
-        source.st_ino = listed->inode;
-    } else if (d->fromFolderFd.get() < 0
-               || ::fstatat(d->fromFolderFd.get(), encodedFrom.constData(), &source, 0) != 0) {
-        return {RowStatus::NotAFile, StatusDetail::Missing};
+        sourceIdKnown = false;
+    } else {
+        const QByteArray encodedFrom = encoded(fromName);
+        const ListedEntry *listed = d->fromListed ? d->fromEntries.find(encodedFrom) : nullptr;
+        if (d->fromListed && !listed)
+            return {RowStatus::NotAFile, StatusDetail::Missing};
+        if (d->fromListed && listed->type == DT_REG) {
+            // A plain file, not a link: the listing says all that is needed.
+            source.st_mode = S_IFREG;
+            source.st_dev = d->fromDevice;
+            source.st_ino = listed->inode;
+        } else if (d->fromFolderFd.get() < 0
+                   || ::fstatat(d->fromFolderFd.get(), encodedFrom.constData(), &source, 0) != 0) {
+            return {RowStatus::NotAFile, StatusDetail::Missing};
+        }
     }
     if (S_ISDIR(source.st_mode))
         return {RowStatus::NotAFile, StatusDetail::Folder};
@@ -464,6 +498,10 @@ RowCheck RowChecker::check(int row)
         return {RowStatus::Replaces, StatusDetail::None};
     if (!S_ISREG(own.st_mode))
         return {RowStatus::Protected, StatusDetail::NotAFileAtTo};
+    if (!sourceIdKnown
+        && (d->fromFolderFd.get() < 0
+            || ::fstatat(d->fromFolderFd.get(), encoded(fromName).constData(), &source, 0) != 0))
+        return {RowStatus::NotAFile, StatusDetail::Missing};
     if (own.st_dev == source.st_dev && own.st_ino == source.st_ino)
         return {RowStatus::Unchanged, StatusDetail::None};
     // An input may reach this file under another name: a hard link, or a

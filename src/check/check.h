@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // What the run will do with a row, worked out from the file system.
 enum class RowStatus : quint8 {
@@ -98,6 +99,11 @@ public:
         // Tells whether the output folder takes names without regard to
         // case; empty: the real probe.
         fsplatform::CaseProbe caseProbe;
+        // Listed: for each of `inputs`, true when the collecting just
+        // before saw it listed as a plain file (regular, not a link), so the
+        // first pass takes that instead of reading its folder again. Empty:
+        // nothing known.
+        std::vector<bool> plainInputs;
     };
 
     // `inputs`: every listed input (the file list's items).

@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -247,11 +248,12 @@ private:
             say(text.section(QLatin1Char('\r'), 0, 0));
             m_named = true;
         };
-        hooks.take = [&files](QStringList &&batch) {
+        hooks.takeListed = [this, &files](QStringList &&batch, std::vector<bool> &&plain) {
             if (files.isEmpty())
                 files = std::move(batch);
             else
                 files += batch;
+            m_plain.insert(m_plain.end(), plain.begin(), plain.end());
         };
         const CollectNotes notes = collectPaths(paths, folderPattern(m_o.extension), hooks);
         for (const QByteArray &lost : notes.lostNames)
@@ -319,7 +321,9 @@ private:
     // False when it ended early: stopped, or its reader went away.
     bool dryRun(const Plan &plan, const QStringList &files)
     {
-        RowChecker checker(plan, files, RowChecker::Mode::Listed);
+        RowChecker::Setup setup;
+        setup.plainInputs = std::move(m_plain);
+        RowChecker checker(plan, files, RowChecker::Mode::Listed, setup);
         RowPrinter printer(STDOUT_FILENO, m_o.json, m_bar);
         const int n = plan.count();
         for (int row = 0; row < n; ++row) {
@@ -459,6 +463,8 @@ private:
     int m_notText = 0;
     int m_counts[kKinds] = {};
     QStringList m_leftOut;
+    // Which collected files the folder listing showed as plain files.
+    std::vector<bool> m_plain;
 };
 
 } // namespace

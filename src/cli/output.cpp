@@ -101,11 +101,33 @@ bool needsEscapes(const char *bytes, qsizetype size)
     return maybeEscaped(tail);
 }
 
+// Appends `text` as it is when it is printable ASCII without a backslash,
+// as nearly every name is, and returns true; else appends nothing.
+bool appendPlainAscii(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    const qsizetype size = text.size();
+    out.resize(start + size);
+    char *to = out.data() + start;
+    const char16_t *from = text.utf16();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i];
+        if (c < 0x20 || c >= 0x7F || c == u'\\') {
+            out.resize(start);
+            return false;
+        }
+        to[i] = char(c);
+    }
+    return true;
+}
+
 } // namespace
 
-void appendShown(QByteArray &out, const QString &text)
+void appendShown(QByteArray &out, QStringView text)
 {
     static const char hex[] = "0123456789ABCDEF";
+    if (appendPlainAscii(out, text))
+        return;
     const QByteArray utf8 = text.toUtf8();
     const char *bytes = utf8.constData();
     const qsizetype size = utf8.size();
@@ -171,7 +193,8 @@ void appendJsonString(QByteArray &out, const QString &text)
 
 void RowPrinter::line(const QString &from, const QString &to, const QString &word)
 {
-    m_buffer += word.toUtf8();
+    if (!appendPlainAscii(m_buffer, word))
+        m_buffer += word.toUtf8();
     for (qsizetype pad = std::min<qsizetype>(word.size(), kWordWidth); pad < kWordWidth + 2; ++pad)
         m_buffer += ' ';
     appendShown(m_buffer, from);

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <cstdio>
 #include <initializer_list>
@@ -55,7 +56,7 @@ private:
 // line break would split shown as escapes, as ls shows them: \n, \t and
 // the like, other control bytes, DEL and the C1 controls as \xNN, and a
 // backslash doubled.
-void appendShown(QByteArray &out, const QString &text);
+void appendShown(QByteArray &out, QStringView text);
 // The same, as text for a message.
 QString shownName(const QString &text);
 

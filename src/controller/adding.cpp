@@ -114,22 +114,25 @@ public:
     explicit BatchedAppend(FileListModel &files) : m_files(files) { m_sinceFlush.start(); }
     ~BatchedAppend() { flush(); }
 
-    void add(const QStringList &paths)
+    void add(const QStringList &paths, const std::vector<bool> &plain)
     {
         m_pending += paths;
+        m_plain.insert(m_plain.end(), plain.begin(), plain.end());
         if (m_sinceFlush.elapsed() >= 100)
             flush();
     }
     void flush()
     {
-        m_files.append(m_pending);
+        m_files.append(m_pending, m_plain);
         m_pending.clear();
+        m_plain.clear();
         m_sinceFlush.restart();
     }
 
 private:
     FileListModel &m_files;
     QStringList m_pending;
+    std::vector<bool> m_plain;
     QElapsedTimer m_sinceFlush;
 };
 
@@ -140,7 +143,7 @@ CollectHooks listHooks(const ReportFn &report, const YieldFn &yield, BatchedAppe
     CollectHooks hooks;
     hooks.report = report;
     hooks.yield = yield;
-    hooks.take = [&batches](QStringList &&files) { batches.add(files); };
+    hooks.takeListed = [&batches](QStringList &&files, std::vector<bool> &&plain) { batches.add(files, plain); };
     hooks.step = [guard](int number, const std::function<void()> &body) { runStep(guard, number, body); };
     return hooks;
 }

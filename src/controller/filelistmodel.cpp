@@ -4,28 +4,52 @@
 
 #include "controller/filelistmodel.h"
 
+#include <utility>
+
 int FileListModel::append(const QString &text)
 {
     const int row = count();
     beginInsertRows(QModelIndex(), row, row);
     m_items.append(text);
+    if (!m_plain.empty())
+        m_plain.push_back(false);
     endInsertRows();
     return row + 1;
 }
 
 void FileListModel::append(const QStringList &texts)
 {
+    append(texts, {});
+}
+
+void FileListModel::append(const QStringList &texts, const std::vector<bool> &plain)
+{
     if (texts.isEmpty())
         return;
     const int first = count();
     beginInsertRows(QModelIndex(), first, first + int(texts.size()) - 1);
+    const bool known = plain.size() == size_t(texts.size());
+    if (known || !m_plain.empty()) {
+        m_plain.resize(size_t(first), false);
+        if (known)
+            m_plain.insert(m_plain.end(), plain.begin(), plain.end());
+        else
+            m_plain.resize(size_t(first + texts.size()), false);
+    }
     m_items.append(texts);
     endInsertRows();
+}
+
+std::vector<bool> FileListModel::takeListedPlain()
+{
+    return std::exchange(m_plain, {});
 }
 
 void FileListModel::setItemText(int position, const QString &text)
 {
     m_items[position - 1] = text;
+    if (!m_plain.empty())
+        m_plain[size_t(position - 1)] = false;
     const QModelIndex changed = index(position - 1);
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::ToolTipRole});
 }
@@ -34,6 +58,8 @@ void FileListModel::remove(int position)
 {
     beginRemoveRows(QModelIndex(), position - 1, position - 1);
     m_items.removeAt(position - 1);
+    if (!m_plain.empty())
+        m_plain.erase(m_plain.begin() + (position - 1));
     endRemoveRows();
 }
 
@@ -43,6 +69,7 @@ void FileListModel::clear()
         return;
     beginResetModel();
     m_items.clear();
+    m_plain.clear();
     endResetModel();
 }
 

@@ -7,6 +7,8 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
+#include <vector>
+
 // The file list: one full path per item, in insertion order, duplicates
 // allowed. Positions in the public operations are 1-based.
 class FileListModel : public QAbstractListModel
@@ -23,6 +25,13 @@ public:
     int append(const QString &text);
     // Appends a batch as one insertion.
     void append(const QStringList &texts);
+    // The same for files just collected, with whether the folder listing
+    // showed each as a plain file (regular, not a link).
+    void append(const QStringList &texts, const std::vector<bool> &plain);
+    // For each item, whether it was appended as a plain file and nothing
+    // has been taken since; then forgets it, so that only the check right
+    // after the collecting trusts it. Empty when none is known.
+    std::vector<bool> takeListedPlain();
     void setItemText(int position, const QString &text);
     void remove(int position);
     void clear();
@@ -36,5 +45,7 @@ public:
 
 private:
     QStringList m_items;
+    // Empty, or one flag per item (see takeListedPlain).
+    std::vector<bool> m_plain;
     QString m_header;
 };

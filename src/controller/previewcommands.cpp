@@ -116,6 +116,8 @@ void Controller::checkRows(bool newChecker)
 {
     const quint64 generation = ++m_checkGeneration;
     m_previewReady = false;
+    // What the collecting saw holds for this pass only.
+    std::vector<bool> plain = m_files.takeListedPlain();
     if (m_preview.count() == 0) {
         m_checker.reset();
         previewSettled();
@@ -142,11 +144,14 @@ void Controller::checkRows(bool newChecker)
     };
     if (!stillCurrent())
         return stop();
-    if (newChecker || !m_checker)
+    if (newChecker || !m_checker) {
+        RowChecker::Setup setup;
+        setup.plainInputs = std::move(plain);
         m_checker = std::make_unique<RowChecker>(m_preview.plan(), m_files.items(),
-                                                 RowChecker::Mode::Listed);
-    else
+                                                 RowChecker::Mode::Listed, setup);
+    } else {
         m_checker->refresh();
+    }
     if (!stillCurrent())
         return stop();
     const int n = m_preview.count();

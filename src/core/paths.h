@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Path helpers. The separator is a parameter so that the same rules can be
 // exercised with Windows paths; it defaults to this platform's own.
@@ -15,6 +16,30 @@ constexpr QChar nativeSeparator()
     return QLatin1Char('\\');
 #else
     return QLatin1Char('/');
+#endif
+}
+
+// Where the last `c` in `text` is, or -1: a plain backward scan, several
+// times quicker on a path than the general search behind lastIndexOf.
+inline qsizetype lastIndexOfChar(QStringView text, QChar c)
+{
+    const char16_t *chars = text.utf16();
+    for (qsizetype i = text.size() - 1; i >= 0; --i)
+        if (chars[i] == c.unicode())
+            return i;
+    return -1;
+}
+
+// Asks for the start of `text` to be brought into the cache: a pass over
+// a million paths waits on memory far more than it computes, so it asks a
+// few paths ahead of the one it is at.
+inline void prefetchText(const QString &text)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(text.constData());
+    __builtin_prefetch(text.constData() + 32);
+#else
+    Q_UNUSED(text);
 #endif
 }
 

@@ -34,21 +34,20 @@ public:
             // The loader leaves out "~" names and the value 34, and has
             // passed every file through the file test.
             QStringList batch;
+            std::vector<bool> plain;
+            std::vector<bool> *kinds = m_hooks.takeListed ? &plain : nullptr;
             if (m_hooks.step) {
-                step(122, [&] { batch = m_loader.filesToLoad(v, pattern); });
+                step(122, [&] { batch = m_loader.filesToLoad(v, pattern, kinds); });
             } else {
                 try {
-                    batch = m_loader.filesToLoad(v, pattern);
+                    batch = m_loader.filesToLoad(v, pattern, kinds);
                 } catch (const Failure &failure) {
                     noteUnreadable(v, failure.description());
                 }
             }
             if (m_mayRepeat)
-                batch.removeIf([this](const QString &path) { return !isNew(path); });
-            step(130, [&] {
-                if (m_hooks.take && !batch.isEmpty())
-                    m_hooks.take(std::move(batch));
-            });
+                dropRepeats(batch, plain);
+            step(130, [&] { hand(batch, plain); });
             step(132, [&] {
                 if (m_hooks.yield)
                     m_hooks.yield();
@@ -58,8 +57,7 @@ public:
 
     void flush()
     {
-        if (m_hooks.take && !m_pending.isEmpty())
-            m_hooks.take(std::move(m_pending));
+        hand(m_pending, std::vector<bool>(size_t(m_pending.size()), false));
         m_pending.clear();
     }
 
@@ -72,6 +70,34 @@ public:
     }
 
 private:
+    void hand(QStringList &batch, std::vector<bool> plain)
+    {
+        if (batch.isEmpty())
+            return;
+        if (m_hooks.takeListed)
+            m_hooks.takeListed(std::move(batch), std::move(plain));
+        else if (m_hooks.take)
+            m_hooks.take(std::move(batch));
+    }
+
+    void dropRepeats(QStringList &batch, std::vector<bool> &plain)
+    {
+        qsizetype kept = 0;
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            if (!isNew(batch.at(i)))
+                continue;
+            if (kept != i) {
+                batch[kept] = std::move(batch[i]);
+                if (!plain.empty())
+                    plain[size_t(kept)] = plain[size_t(i)];
+            }
+            ++kept;
+        }
+        batch.resize(kept);
+        if (!plain.empty())
+            plain.resize(size_t(kept));
+    }
+
     // The walk may have named the folder already, for the same refusal.
     void noteUnreadable(const QString &folder, const QString &reason)
     {

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 // What collecting left out and has to be named to the user.
 struct CollectNotes
@@ -31,6 +32,11 @@ struct CollectHooks
     YieldFn yield;
     // Takes the files found, in list order, a batch at a time.
     std::function<void(QStringList &&files)> take;
+    // When set, takes each batch instead of `take`, with whether the folder
+    // listing showed each file as a plain file (regular, not a link): a
+    // check right after the collecting need not look at those again. Files
+    // named as such are not tested and count as not shown.
+    std::function<void(QStringList &&files, std::vector<bool> &&plain)> takeListed;
     // Runs one numbered step of loading a folder tree: 114 setting it up,
     // 116 the walk, 122 listing one folder's files, 130 handing them on,
     // 132 yielding. Without it a step just runs, and a folder whose files

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 #include "core/failure.h"
 
@@ -85,8 +86,9 @@ public:
     // (v + name, doubled separators collapsed), sorted by name: those of
     // listFilesByPattern(v, pattern) that pass isExistingFile, less names
     // that start with "~" and files whose attribute value is exactly 34.
-    // Fails like listFilesByPattern.
-    QStringList filesToLoad(const QString &v, const QString &pattern);
+    // Fails like listFilesByPattern. With `plain`, appends for each path
+    // whether the listing showed it as a plain file (regular, not a link).
+    QStringList filesToLoad(const QString &v, const QString &pattern, std::vector<bool> *plain = nullptr);
 
     // What walk and filesToLoad left out because the names do not survive
     // text (see core/bytenames.h), as paths in bytes: folders (ending in a

@@ -88,7 +88,7 @@ const QList<UnreadableFolder> &FolderTreeLoader::unreadableFolders() const
     return m_snapshots->unreadable;
 }
 
-QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern)
+QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern, std::vector<bool> *plain)
 {
     const QChar sep = nativeSeparator();
     const QString dir = v.endsWith(sep) ? v : v + sep;
@@ -118,8 +118,14 @@ QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &patte
     enum class Probe { NotYet, Passed, Failed } probe = Probe::NotYet;
     const WildcardPattern wildcard(pattern);
     const QString prefix = normalizeSeparators(dir);
-    QStringList paths;
-    paths.reserve(qsizetype(snapshot.kinds.size()));
+    struct Taken
+    {
+        QString path;
+        NameSortKey key;
+        bool plain;
+    };
+    std::vector<Taken> taken;
+    taken.reserve(snapshot.kinds.size());
     const char *raw = snapshot.names.constData();
     for (const fsplatform::EntryKind kind : snapshot.kinds) {
         const char *entry = raw;
@@ -139,7 +145,8 @@ QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &patte
         if (!wildcard.matches(QStringView(path).mid(prefix.size())))
             continue;
         bool take = false;
-        if (kind == fsplatform::EntryKind::PlainFile && entry[0] != '.') {
+        const bool plainFile = kind == fsplatform::EntryKind::PlainFile && entry[0] != '.';
+        if (plainFile) {
             if (probe == Probe::Passed) {
                 take = true;
             } else {
@@ -152,11 +159,22 @@ QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &patte
             take = folder.openWithoutAccess(entry, &attributes) && attributes != kSkippedAttributes;
         }
         if (take)
-            paths.append(path);
+            taken.push_back({path, nameSortKey(QStringView(path).mid(prefix.size())), plainFile});
     }
     const qsizetype skip = prefix.size();
-    std::sort(paths.begin(), paths.end(), [skip](const QString &a, const QString &b) {
-        return nameLess(QStringView(a).mid(skip), QStringView(b).mid(skip));
+    std::sort(taken.begin(), taken.end(), [skip](const Taken &a, const Taken &b) {
+        if (const int order = keyOrder(a.key, b.key))
+            return order < 0;
+        return nameLess(QStringView(a.path).mid(skip), QStringView(b.path).mid(skip));
     });
+    QStringList paths;
+    paths.reserve(qsizetype(taken.size()));
+    if (plain)
+        plain->reserve(plain->size() + taken.size());
+    for (Taken &file : taken) {
+        paths.append(std::move(file.path));
+        if (plain)
+            plain->push_back(file.plain);
+    }
     return paths;
 }

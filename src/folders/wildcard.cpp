@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 using Folded = QVarLengthArray<char32_t, 256>;
@@ -75,6 +77,51 @@ bool WildcardPattern::matches(QStringView name) const
         return true;
     return pn >= 2 && m_pattern[pn - 1] == U'*' && m_pattern[pn - 2] == U'.'
         && globMatch(m_pattern.constData(), pn - 2, folded.constData(), folded.size());
+}
+
+namespace {
+
+quint64 nameKey(QStringView name)
+{
+    // The folded characters, one to a byte, the first in the highest; a
+    // name that ends first is padded with zero bytes, as it sorts first.
+    quint64 key = 0;
+    const qsizetype n = std::min<qsizetype>(name.size(), 8);
+    for (qsizetype i = 0; i < 8; ++i) {
+        char32_t c = 0;
+        if (i < n) {
+            c = name[i].unicode();
+            if (c == 0 || c >= 128)
+                return 0;
+            c = fold(c);
+        }
+        key = (key << 8) | c;
+    }
+    return key;
+}
+
+} // namespace
+
+NameSortKey nameSortKey(QStringView name)
+{
+    NameSortKey key{nameKey(name), 0};
+    if (key.first != 0 && name.size() > 8)
+        key.second = nameKey(name.mid(8));
+    return key;
+}
+
+int keyOrder(const NameSortKey &a, const NameSortKey &b)
+{
+    // Eight folded ASCII characters that differ decide as nameLess's first
+    // loop does; a name that ends there has zero bytes, and sorts first.
+    if (a.first == 0 || b.first == 0)
+        return 0;
+    if (a.first != b.first)
+        return a.first < b.first ? -1 : 1;
+    // The same first eight, both longer: the next eight decide alike.
+    if (a.second == 0 || b.second == 0 || a.second == b.second)
+        return 0;
+    return a.second < b.second ? -1 : 1;
 }
 
 bool nameLess(QStringView a, QStringView b)

@@ -24,3 +24,15 @@ private:
 
 // Listing order: by name regardless of case, then exactly.
 bool nameLess(QStringView a, QStringView b);
+// A key for sorting many names: its first sixteen characters folded, when
+// they are ASCII. keyOrder tells two names apart by their keys alone where
+// it can, in nameLess's order, so a sort compares the names only where the
+// keys cannot tell.
+struct NameSortKey
+{
+    quint64 first = 0;  // characters 1 to 8; 0 when one of them is not ASCII
+    quint64 second = 0; // characters 9 to 16 the same way; 0 for a shorter name
+};
+NameSortKey nameSortKey(QStringView name);
+// -1 when a sorts before b, 1 when after, 0 when the keys cannot tell.
+int keyOrder(const NameSortKey &a, const NameSortKey &b);

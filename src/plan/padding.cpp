@@ -18,10 +18,10 @@ bool isDigit(QChar c)
 NameParts splitName(QStringView path, QChar sep)
 {
     NameParts parts;
-    const qsizetype nameStart = path.lastIndexOf(sep) + 1;
+    const qsizetype nameStart = lastIndexOfChar(path, sep) + 1;
     parts.folder = path.left(nameStart);
     const QStringView name = path.mid(nameStart);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype dot = lastIndexOfChar(name, QLatin1Char('.'));
     parts.hasDot = dot >= 0;
     const QStringView base = parts.hasDot ? name.left(dot) : name;
     if (parts.hasDot)
@@ -34,13 +34,34 @@ NameParts splitName(QStringView path, QChar sep)
     return parts;
 }
 
+namespace {
+
+int countDigits(QStringView text)
+{
+    const char16_t *chars = text.utf16();
+    int digits = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        digits += char16_t(chars[i] - u'0') < 10 ? 1 : 0;
+    return digits;
+}
+
+} // namespace
+
 int digitsBeforeExtension(QStringView path, QChar sep)
 {
-    const qsizetype nameStart = path.lastIndexOf(sep) + 1;
-    const qsizetype dot = path.mid(nameStart).lastIndexOf(QLatin1Char('.'));
-    const qsizetype end = dot < 0 ? path.size() : nameStart + dot;
-    int digits = 0;
-    for (qsizetype i = 0; i < end; ++i)
-        digits += isDigit(path[i]);
-    return digits;
+    FolderDigits none;
+    return digitsBeforeExtension(path, sep, none);
+}
+
+int digitsBeforeExtension(QStringView path, QChar sep, FolderDigits &last)
+{
+    const qsizetype nameStart = lastIndexOfChar(path, sep) + 1;
+    const QStringView folder = path.left(nameStart);
+    if (folder.size() != last.folder.size() || folder != last.folder) {
+        last.folder = folder;
+        last.digits = countDigits(folder);
+    }
+    const QStringView name = path.mid(nameStart);
+    const qsizetype dot = lastIndexOfChar(name, QLatin1Char('.'));
+    return last.digits + countDigits(dot < 0 ? name : name.left(dot));
 }

@@ -27,19 +27,21 @@ Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, con
     };
     setOutputFolder(outputFolder);
     auto data = std::make_shared<Data>();
-    for (const QString &path : paths) {
-        data->width = std::max(data->width, digitsBeforeExtension(path, sep));
-        pace();
-    }
-    if (data->width == 0) {
-        m_data = std::move(data);
-        return;
-    }
-
+    // One pass over the paths: each is read while it is in the cache, and
+    // the name a clash is told by is hashed then. A list without digits has
+    // no number either, so the width needs no pass of its own.
+    FolderDigits lastFolder;
     std::vector<Row> &rows = data->rows;
+    std::vector<quint32> hashes;
     rows.reserve(size_t(paths.size()));
-    for (const QString &path : paths) {
+    hashes.reserve(size_t(paths.size()));
+    constexpr qsizetype kAhead = 8;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString &path = paths.at(i);
+        if (i + kAhead < paths.size())
+            prefetchText(paths.at(i + kAhead));
         pace();
+        data->width = std::max(data->width, digitsBeforeExtension(path, sep, lastFolder));
         const NameParts parts = splitName(path, sep);
         if (parts.number.isEmpty())
             continue;
@@ -53,23 +55,45 @@ Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, con
         if (!zero)
             data->widestValue = std::max(data->widestValue, int(significant));
         rows.push_back({path, qint32(parts.folder.size()), numberStart, numberEnd, significant});
+        hashes.push_back(clashHash(rows.back(), false));
+    }
+    if (rows.empty()) {
+        std::vector<Row>().swap(rows);
+        m_data = std::move(data);
+        return;
     }
 
-    data->clashFirst = findClashes(rows, false, yield);
+    data->clashFirst = findClashes(rows, false, yield, hashes);
     m_data = std::move(data);
 }
 
-QHash<int, int> Plan::findClashes(const std::vector<Row> &rows, bool caseFolded,
-                                  const YieldFn &yield)
+namespace {
+
+// Two rows share a To exactly when their names agree without the leading
+// zeros: the zeros and the folder are the same for both.
+template<typename Row>
+std::pair<QStringView, QStringView> clashKey(const Row &row)
+{
+    const QStringView from(row.from);
+    return {from.mid(row.nameStart, row.numberStart - row.nameStart), from.mid(row.numberEnd - row.significant)};
+}
+
+} // namespace
+
+quint32 Plan::clashHash(const Row &row, bool caseFolded)
+{
+    const auto [prefix, rest] = clashKey(row);
+    const size_t hash = caseFolded
+        ? qHashMulti(0, prefix.toString().toCaseFolded(), rest.toString().toCaseFolded())
+        : qHashMulti(0, prefix, rest);
+    return quint32(hash ^ (quint64(hash) >> 32));
+}
+
+QHash<int, int> Plan::findClashes(const std::vector<Row> &rows, bool caseFolded, const YieldFn &yield,
+                                  const std::vector<quint32> &hashes)
 {
     int sinceYield = 0;
-    // Two rows share a To exactly when their names agree without the leading
-    // zeros: the zeros and the folder are the same for both.
-    const auto key = [](const Row &row) {
-        const QStringView from(row.from);
-        return std::pair{from.mid(row.nameStart, row.numberStart - row.nameStart),
-                         from.mid(row.numberEnd - row.significant)};
-    };
+    const auto key = [](const Row &row) { return clashKey(row); };
     const Qt::CaseSensitivity sensitivity = caseFolded ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const auto same = [&](const Row &a, const Row &b) {
         const auto [prefixA, restA] = key(a);
@@ -77,28 +101,31 @@ QHash<int, int> Plan::findClashes(const std::vector<Row> &rows, bool caseFolded,
         return prefixA.compare(prefixB, sensitivity) == 0 && restA.compare(restB, sensitivity) == 0;
     };
     // An open table of the first row of each name, by hash: a row whose
-    // name is already there clashes with that first row.
+    // name is already there clashes with that first row. Eight bytes a
+    // slot, so the table of a million rows stays small.
+    struct Slot
+    {
+        quint32 hash;
+        qint32 first;
+    };
     QHash<int, int> clashFirst;
     const size_t capacity = std::bit_ceil(std::max<size_t>(16, rows.size() * 2));
-    std::vector<std::pair<size_t, int>> firstOfName(capacity, {0, -1});
+    std::vector<Slot> firstOfName(capacity, Slot{0, -1});
     for (int i = 0; i < int(rows.size()); ++i) {
         if (++sinceYield == kYieldEvery) {
             sinceYield = 0;
             if (yield)
                 yield();
         }
-        const auto [prefix, rest] = key(rows[size_t(i)]);
-        const size_t hash = caseFolded
-            ? qHashMulti(0, prefix.toString().toCaseFolded(), rest.toString().toCaseFolded())
-            : qHashMulti(0, prefix, rest);
+        const quint32 hash = size_t(i) < hashes.size() ? hashes[size_t(i)] : clashHash(rows[size_t(i)], caseFolded);
         for (size_t slot = hash & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
-            auto &[slotHash, first] = firstOfName[slot];
-            if (first < 0) {
-                firstOfName[slot] = {hash, i};
+            Slot &entry = firstOfName[slot];
+            if (entry.first < 0) {
+                entry = {hash, i};
                 break;
             }
-            if (slotHash == hash && same(rows[size_t(first)], rows[size_t(i)])) {
-                clashFirst.insert(i, first);
+            if (entry.hash == hash && same(rows[size_t(entry.first)], rows[size_t(i)])) {
+                clashFirst.insert(i, entry.first);
                 break;
             }
         }
@@ -108,7 +135,7 @@ QHash<int, int> Plan::findClashes(const std::vector<Row> &rows, bool caseFolded,
 
 QHash<int, int> Plan::caseFoldedClashes() const
 {
-    return m_data ? findClashes(m_data->rows, true, {}) : QHash<int, int>();
+    return m_data ? findClashes(m_data->rows, true, {}, {}) : QHash<int, int>();
 }
 
 QStringView Plan::fromName(int row) const

@@ -36,6 +36,12 @@ public:
     const QString &from(int row) const { return m_data->rows[size_t(row)].from; }
     // The file name part of from(row).
     QStringView fromName(int row) const;
+    // Brings from(row) into the cache ahead of its use; any row may be named.
+    void prefetch(int row) const
+    {
+        if (row >= 0 && row < count())
+            prefetchText(m_data->rows[size_t(row)].from);
+    }
     QString to(int row) const;
     // The file name part of to(row).
     QString toName(int row) const;
@@ -74,8 +80,10 @@ private:
     };
 
     int digits(const Row &row) const;
-    static QHash<int, int> findClashes(const std::vector<Row> &rows, bool caseFolded,
-                                       const YieldFn &yield);
+    static quint32 clashHash(const Row &row, bool caseFolded);
+    // `hashes`: clashHash of the rows as far as known.
+    static QHash<int, int> findClashes(const std::vector<Row> &rows, bool caseFolded, const YieldFn &yield,
+                                       const std::vector<quint32> &hashes);
     QString formed(const Row &row, bool withFolder) const;
 
     struct Data

@@ -5,6 +5,7 @@
 // Row statuses worked out on small real trees.
 #include "check/check.h"
 #include "core/fd.h"
+#include "folders/collect.h"
 #include "plan/plan.h"
 #include "support/files.h"
 #include "support/forkedchild.h"
@@ -56,6 +57,7 @@ private slots:
     void statuses();
     void changesAreSeen();
     void listedAgreesWithLive();
+    void collectedKindsAgreeWithLive();
     void asAnotherUser_data();
     void asAnotherUser();
     void caseInsensitiveFolder_data();
@@ -369,6 +371,55 @@ void TestCheck::realCaseProbe()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
     QCOMPARE(fsplatform::isCaseInsensitive(-1), false);
+}
+
+
+void TestCheck::collectedKindsAgreeWithLive()
+{
+    // A first pass takes each From's kind from the collecting's listing
+    // instead of reading the folder again: it must say what a look says,
+    // also where a file at To is the From itself.
+    QTemporaryDir dir;
+    for (int i = 1; i <= 40; ++i)
+        build(dir.path(), QString("file:in/f%1.bmp").arg(i));
+    build(dir.path(), "link:in/f41.bmp=in/f1.bmp");
+    build(dir.path(), "ro:out/f01.bmp");
+    build(dir.path(), "file:out/f02.bmp");
+    build(dir.path(), "hard:out/f03.bmp=in/f4.bmp");
+    build(dir.path(), "hard:out/f09.bmp=in/f9.bmp");
+    QStringList inputs;
+    std::vector<bool> plain;
+    CollectHooks hooks;
+    hooks.takeListed = [&](QStringList &&files, std::vector<bool> &&kinds) {
+        inputs += files;
+        plain.insert(plain.end(), kinds.begin(), kinds.end());
+    };
+    collectPaths({dir.filePath("in")}, "*.*", hooks);
+    QCOMPARE(inputs.size(), 41);
+    QCOMPARE(std::count(plain.begin(), plain.end(), true), 40);
+    QVERIFY(!plain[size_t(inputs.indexOf(dir.filePath("in/f41.bmp")))]);
+
+    Plan plan(inputs, dir.filePath("out"));
+    RowChecker live(plan, inputs);
+    RowChecker::Setup setup;
+    setup.plainInputs = plain;
+    RowChecker listed(plan, inputs, RowChecker::Mode::Listed, setup);
+    QStringList seen;
+    for (int row = 0; row < plan.count(); ++row) {
+        const RowCheck want = live.check(row);
+        const RowCheck got = listed.check(row);
+        QVERIFY2(got.status == want.status && got.detail == want.detail, qPrintable(plan.from(row)));
+        seen << statusName(want.status);
+    }
+    seen.removeDuplicates();
+    seen.sort();
+    QCOMPARE(seen, (QStringList{"input", "new", "protected", "replaces", "unchanged"}));
+
+    // What the collecting saw holds for the first pass only.
+    QVERIFY(QFile::remove(dir.filePath("in/f2.bmp")));
+    const int row = int(inputs.indexOf(dir.filePath("in/f2.bmp")));
+    listed.refresh();
+    QCOMPARE(listed.check(row).status, RowStatus::NotAFile);
 }
 
 QTEST_GUILESS_MAIN(TestCheck)

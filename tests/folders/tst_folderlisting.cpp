@@ -5,6 +5,7 @@
 // Listing by pattern, the file tests and attribute values on real files.
 #include "core/failure.h"
 #include "folders/folders.h"
+#include "folders/wildcard.h"
 
 #include "support/forkedchild.h"
 #include "support/files.h"
@@ -26,6 +27,8 @@ private slots:
     void patterns_data();
     void patterns();
     void sortedByNameThenExactly();
+    void sortKeyAgreesWithNameLess_data();
+    void sortKeyAgreesWithNameLess();
     void emptyAndMissingFolders();
     void linksAndOddNames();
     void refusedListingFails();
@@ -96,6 +99,40 @@ void TestFolderListing::sortedByNameThenExactly()
     const QStringList expected{"_x", "a10", "a2", "B", "b", "C", "z", QString::fromUtf8("\xc3\x84"),
                                QString::fromUtf8("\xc3\xa4")};
     QCOMPARE(listFilesByPattern(dir, "*.*"), expected);
+}
+
+void TestFolderListing::sortKeyAgreesWithNameLess_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("keysTell"); // the keys alone order the pair
+
+    QTest::newRow("ascii/number") << "IMG_10.jpg" << "IMG_9.jpg" << true;
+    QTest::newRow("ascii/caseFolded") << "b.txt" << "A.txt" << true;
+    QTest::newRow("ascii/underscoreBeforeLetters") << "_x" << "B" << true;
+    QTest::newRow("ascii/shorterFirst") << "abc" << "abcd" << true;
+    QTest::newRow("ascii/shorterFirstAtEight") << "abcdefg" << "abcdefgh" << true;
+    QTest::newRow("same/caseOnly") << "Abc" << "abc" << false;
+    QTest::newRow("second/number") << "IMG_123010.jpg" << "IMG_123009.jpg" << true;
+    QTest::newRow("second/shorterFirst") << "abcdefghij" << "abcdefghijk" << true;
+    QTest::newRow("second/caseFolded") << "abcdefghB" << "ABCDEFGHa" << true;
+    QTest::newRow("same/firstSixteen") << "abcdefghijklmnop2" << "abcdefghijklmnop10" << false;
+    QTest::newRow("same/oneEndsAtEight") << "abcdefgh" << "abcdefgh1" << false;
+    QTest::newRow("nonAscii/second") << QString::fromUtf8("abcdefgh\xc3\xa4") << "abcdefghz" << false;
+    QTest::newRow("nonAscii/first") << QString::fromUtf8("\xc3\xa4") + "1" << "a2" << false;
+    QTest::newRow("nonAscii/late") << QString::fromUtf8("ab\xc3\xa4") << "abz" << false;
+}
+
+void TestFolderListing::sortKeyAgreesWithNameLess()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, keysTell);
+    const NameSortKey ka = nameSortKey(a), kb = nameSortKey(b);
+    QCOMPARE(keyOrder(ka, kb) != 0, keysTell);
+    QCOMPARE(keyOrder(kb, ka), -keyOrder(ka, kb));
+    if (keysTell)
+        QCOMPARE(keyOrder(ka, kb) < 0, nameLess(a, b));
 }
 
 void TestFolderListing::emptyAndMissingFolders()
