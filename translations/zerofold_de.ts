@@ -214,8 +214,8 @@
         <translation>Fertig.</translation>
     </message>
     <message>
-        <source>Files are being renamed. Stop after the current file and close?</source>
-        <translation>Dateien werden umbenannt. Nach der aktuellen Datei anhalten und schließen?</translation>
+        <source>Files are being renamed. Stop and close? The files written so far stay; the one being copied is dropped.</source>
+        <translation>Dateien werden umbenannt. Anhalten und schließen? Die bisher geschriebenen Dateien bleiben; die gerade kopierte wird verworfen.</translation>
     </message>
     <message>
         <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>

@@ -237,8 +237,8 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     });
     connect(&m_controller, &Controller::outputFolderChanged, m_outputFolder, &QLineEdit::setText);
     connect(&m_controller, &Controller::removeZeroEnabledChanged, m_removeZero, &QPushButton::setEnabled);
-    // Escape stops a run after its current file; a close asked for during
-    // the run happens once it has ended.
+    // Escape stops a run, dropping the file being copied; a close asked
+    // for during the run happens once it has ended.
     auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stop, &QShortcut::activated, &m_controller, &Controller::cancelRun);
     connect(&m_controller, &Controller::renamingChanged, this, [this](bool running) {

@@ -68,8 +68,8 @@ public:
     // True when the preview's plan and the status of each of its rows are
     // made for the list and the output folder as they stand.
     bool isPreviewReady() const { return m_previewReady; }
-    // Escape during a run: stop after the file being copied, which is
-    // written whole; the run then says how far it came. Escape while a
+    // Escape during a run: stop now; the file being copied is dropped
+    // with nothing of it left, and the run then says how far it came. Escape while a
     // Start waits for the preview: the run does not start.
     void cancelRun();
     // Closing the window. During a run it asks first; on Yes the run stops

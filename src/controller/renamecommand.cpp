@@ -184,7 +184,7 @@ Controller::Close Controller::closeRequested()
     setStartWaiting(false);
     if (!m_renaming)
         return Close::Now;
-    if (!m_dialogs.question(tr("Files are being renamed. Stop after the current file and close?")))
+    if (!m_dialogs.question(tr("Files are being renamed. Stop and close? The files written so far stay; the one being copied is dropped.")))
         return Close::No;
     cancelRun();
     return Close::AfterRun;

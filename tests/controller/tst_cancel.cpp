@@ -21,7 +21,7 @@ using Kind = ScriptedDialogs::Kind;
 namespace {
 
 const QString kCloseQuestion =
-    QStringLiteral("Files are being renamed. Stop after the current file and close?");
+    QStringLiteral("Files are being renamed. Stop and close? The files written so far stay; the one being copied is dropped.");
 
 // Larger than two of the copy's chunks, so it yields in the middle.
 const QByteArray kBig = QByteArray(20 << 20, 'b');
@@ -185,7 +185,7 @@ void TestCancel::close_data()
     QTest::addColumn<int>("writtenCount");
 
     QTest::newRow("idle/closes without asking") << false << false << int(Controller::Close::Now) << 0;
-    QTest::newRow("running/yes stops after the current file")
+    QTest::newRow("running/yes stops")
         << true << true << int(Controller::Close::AfterRun) << 1;
     QTest::newRow("running/no goes on") << true << false << int(Controller::Close::No) << 4;
 }
