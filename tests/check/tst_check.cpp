@@ -47,6 +47,23 @@ void build(const QString &root, const QString &entry)
         QFAIL(qPrintable("unknown entry " + entry));
 }
 
+// The statuses a listed pass gives, sorted, once it agrees with a live
+// look on every row; the first row where they differ otherwise.
+QStringList agreeingStatuses(const Plan &plan, RowChecker &live, RowChecker &listed)
+{
+    QStringList seen;
+    for (int row = 0; row < plan.count(); ++row) {
+        const RowCheck want = live.check(row);
+        const RowCheck got = listed.check(row);
+        if (got.status != want.status || got.detail != want.detail)
+            return {QStringLiteral("differs at ") + plan.from(row)};
+        seen << statusName(want.status);
+    }
+    seen.removeDuplicates();
+    seen.sort();
+    return seen;
+}
+
 } // namespace
 
 class TestCheck : public QObject
@@ -243,16 +260,8 @@ void TestCheck::listedAgreesWithLive()
     Plan plan(inputs, dir.filePath("out"));
     RowChecker live(plan, inputs);
     RowChecker listed(plan, inputs, RowChecker::Mode::Listed);
-    QStringList seen;
-    for (int row = 0; row < plan.count(); ++row) {
-        const RowCheck want = live.check(row);
-        const RowCheck got = listed.check(row);
-        QVERIFY2(got.status == want.status && got.detail == want.detail, qPrintable(plan.from(row)));
-        seen << statusName(want.status);
-    }
-    seen.removeDuplicates();
-    seen.sort();
-    QCOMPARE(seen, (QStringList{"input", "new", "not a file", "protected", "replaces"}));
+    QCOMPARE(agreeingStatuses(plan, live, listed),
+             (QStringList{"input", "new", "not a file", "protected", "replaces"}));
 
     // A listed pass sees what stood when it began; a new pass sees changes.
     build(dir.path(), "file:out/f08.bmp");
@@ -404,16 +413,8 @@ void TestCheck::collectedKindsAgreeWithLive()
     RowChecker::Setup setup;
     setup.plainInputs = plain;
     RowChecker listed(plan, inputs, RowChecker::Mode::Listed, setup);
-    QStringList seen;
-    for (int row = 0; row < plan.count(); ++row) {
-        const RowCheck want = live.check(row);
-        const RowCheck got = listed.check(row);
-        QVERIFY2(got.status == want.status && got.detail == want.detail, qPrintable(plan.from(row)));
-        seen << statusName(want.status);
-    }
-    seen.removeDuplicates();
-    seen.sort();
-    QCOMPARE(seen, (QStringList{"input", "new", "protected", "replaces", "unchanged"}));
+    QCOMPARE(agreeingStatuses(plan, live, listed),
+             (QStringList{"input", "new", "protected", "replaces", "unchanged"}));
 
     // What the collecting saw holds for the first pass only.
     QVERIFY(QFile::remove(dir.filePath("in/f2.bmp")));
