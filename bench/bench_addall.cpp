@@ -189,7 +189,7 @@ void breakdown(const BmpTree &tree)
     Plan plan(controller.files().items(), store.path());
     const double planMs = timer.nsecsElapsed() / 1e6;
     timer.restart();
-    RowChecker checker(plan, controller.files().items());
+    RowChecker checker(plan);
     const double checkerMs = timer.nsecsElapsed() / 1e6;
     std::printf("  walk alone %.0f ms (%lld folders), files of every folder %.0f ms (%lld files), "
                 "preview with its status check alone %.0f ms; the plan alone %.0f ms, the checker's "

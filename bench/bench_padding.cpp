@@ -42,12 +42,6 @@ QStringList makePaths(int count)
     return paths;
 }
 
-// The heap block behind one text: header, characters and terminator.
-long long payloadBytes(const QString &text)
-{
-    return text.isEmpty() ? 0 : 16 + (text.capacity() + 1) * qsizetype(sizeof(QChar));
-}
-
 double nsPerRow(const std::function<void()> &body, const std::function<void()> &reset)
 {
     std::vector<double> runs;
@@ -72,26 +66,14 @@ void measureMemory()
     const long long after = statusBytes("VmRSS");
     const long long peak = statusBytes("VmHWM");
 
-    long long texts = 0;
-    for (const QString &path : files.items())
-        texts += payloadBytes(path);
-    // Every path here is numbered, so row i came from item i; a From text
-    // that does not share its block with that item costs a block of its own.
-    // To texts are formed only when shown, so they hold nothing.
-    int unshared = 0;
-    for (int position = 1; position <= preview.count(); ++position) {
-        if (preview.fromText(position).constData() != files.item(position).constData()) {
-            texts += payloadBytes(preview.fromText(position));
-            ++unshared;
-        }
-    }
-    if (unshared)
-        std::printf("  From texts not shared with the file list: %d\n", unshared);
+    // Each folder's text is kept once; each name's characters once.
+    long long names = 0;
+    for (qsizetype i = 0; i < files.items().size(); ++i)
+        names += files.items().name(i).size() * qsizetype(sizeof(QChar));
     std::printf("memory: %d file items + %d preview rows\n", files.count(), preview.count());
-    std::printf("  path texts (payloads)     %8.1f bytes/row\n", double(texts) / kRows);
-    std::printf("  held beyond the texts     %8.1f bytes/row (target < 200)\n",
-                double(after - before - texts) / kRows);
-    std::printf("  peak beyond the texts     %8.1f bytes/row\n", double(peak - before - texts) / kRows);
+    std::printf("  name characters           %8.1f bytes/row\n", double(names) / kRows);
+    std::printf("  held in all               %8.1f bytes/row\n", double(after - before) / kRows);
+    std::printf("  peak                      %8.1f bytes/row\n", double(peak - before) / kRows);
 }
 
 } // namespace

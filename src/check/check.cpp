@@ -66,11 +66,6 @@ bool folderIdentity(int fd, FileId &id)
     return true;
 }
 
-QStringView folderOf(const QString &path, QChar sep)
-{
-    return QStringView(path).left(lastIndexOfChar(path, sep) + 1);
-}
-
 } // namespace
 
 QString statusName(RowStatus status)
@@ -282,11 +277,11 @@ struct RowChecker::Impl
     QHash<QString, bool> isOutputFolder;
     // Every input by identity: built only when a To with more than one
     // name (a hard link) stands in the output folder.
-    QStringList inputs;
     std::unordered_set<FileId, FileIdHash> inputIds;
     bool inputIdsBuilt = false;
     // The folder of the last From looked at, kept open.
     QString fromFolder;
+    quint32 fromFolderIndex = 0;
     UniqueFd fromFolderFd;
     bool fromFolderIsOutput = false;
     bool fromFolderKnown = false;
@@ -316,31 +311,29 @@ struct RowChecker::Impl
     }
 
     // Looked at only once a file stands at some To, folder by folder.
-    void buildInputIds()
+    void buildInputIds(const PathList &inputs)
     {
         inputIdsBuilt = true;
-        QStringView lastFolder;
+        quint32 lastFolder = ~quint32(0);
         UniqueFd folderFd;
-        for (const QString &input : std::as_const(inputs)) {
-            const QStringView folder = folderOf(input, sep);
-            if (lastFolder.isNull() || folder != lastFolder) {
-                lastFolder = folder;
+        for (qsizetype i = 0; i < inputs.size(); ++i) {
+            const PathList::Entry &entry = inputs.entry(i);
+            if (entry.folder != lastFolder) {
+                lastFolder = entry.folder;
+                const QStringView folder = inputs.folderText(entry.folder);
                 folderFd.reset(openFolder(folder.isEmpty() ? QStringLiteral(".") : folder.toString()));
             }
             struct stat st {};
-            const QByteArray name = encoded(QStringView(input).mid(folder.size()));
+            const QByteArray name = encoded(inputs.nameText(entry.name));
             if (folderFd.get() >= 0 && ::fstatat(folderFd.get(), name.constData(), &st, 0) == 0)
                 inputIds.insert({st.st_dev, st.st_ino});
         }
     }
 };
 
-RowChecker::RowChecker(const Plan &plan, const QStringList &inputs, Mode mode)
-    : RowChecker(plan, inputs, mode, Setup())
-{
-}
+RowChecker::RowChecker(const Plan &plan, Mode mode) : RowChecker(plan, mode, Setup()) {}
 
-RowChecker::RowChecker(const Plan &plan, const QStringList &inputs, Mode mode, const Setup &setup)
+RowChecker::RowChecker(const Plan &plan, Mode mode, const Setup &setup)
     : m_plan(plan), d(std::make_unique<Impl>())
 {
     d->mode = mode;
@@ -361,32 +354,25 @@ RowChecker::RowChecker(const Plan &plan, const QStringList &inputs, Mode mode, c
         if (d->caseInsensitive)
             d->foldedClashes = plan.caseFoldedClashes();
     }
-    d->inputs = inputs;
+    const PathList &inputs = plan.inputs();
+    d->sep = inputs.separator();
     if (mode == Mode::Listed && setup.plainInputs.size() == size_t(inputs.size())) {
-        // The plan's rows are the inputs with a number, in list order.
         d->plainRows.assign(size_t(plan.count()), false);
-        int row = 0;
-        for (qsizetype i = 0; i < inputs.size() && row < plan.count(); ++i) {
-            const QString &from = plan.from(row);
-            if (from.constData() == inputs.at(i).constData() || from == inputs.at(i))
-                d->plainRows[size_t(row++)] = setup.plainInputs[size_t(i)];
-        }
+        for (int row = 0; row < plan.count(); ++row)
+            d->plainRows[size_t(row)] = setup.plainInputs[size_t(plan.input(row))];
     }
 
     // Inputs come folder by folder, so each folder is looked at once.
-    QStringView lastFolder;
+    quint32 lastFolder = ~quint32(0);
     bool lastSame = false;
     for (qsizetype i = 0; i < inputs.size(); ++i) {
-        const QString &input = inputs.at(i);
-        if (i + 8 < inputs.size())
-            prefetchText(inputs.at(i + 8));
-        const QStringView folder = folderOf(input, d->sep);
-        if (lastFolder.isNull() || folder != lastFolder) {
-            lastFolder = folder;
-            lastSame = d->inOutputFolder(normalizeSeparators(folder.toString(), d->sep));
+        const PathList::Entry &entry = inputs.entry(i);
+        if (entry.folder != lastFolder) {
+            lastFolder = entry.folder;
+            lastSame = d->inOutputFolder(normalizeSeparators(inputs.folderText(entry.folder).toString(), d->sep));
         }
         if (lastSame) {
-            const QString name = input.mid(folder.size());
+            const QString name = inputs.nameText(entry.name).toString();
             d->inputNames.insert(d->caseInsensitive ? name.toCaseFolded() : name);
         }
     }
@@ -416,13 +402,16 @@ RowCheck RowChecker::check(int row)
 {
     // Rows are mostly checked in order.
     m_plan.prefetch(row + 16);
-    const QString &from = m_plan.from(row);
     const QStringView fromName = m_plan.fromName(row);
     if (fromName.startsWith(QLatin1Char('.')))
         return {RowStatus::NotAFile, StatusDetail::Hidden};
 
-    const QStringView fromFolder = QStringView(from).left(from.size() - fromName.size());
-    if (!d->fromFolderKnown || fromFolder != d->fromFolder) {
+    const quint32 folderIndex = m_plan.fromFolderIndex(row);
+    const bool sameFolder = d->fromFolderKnown
+        && (folderIndex == d->fromFolderIndex || m_plan.fromFolder(row) == d->fromFolder);
+    d->fromFolderIndex = folderIndex;
+    if (!sameFolder) {
+        const QStringView fromFolder = m_plan.fromFolder(row);
         d->fromFolderKnown = true;
         d->fromFolder = fromFolder.toString();
         d->fromFolderFd.reset(openFolder(d->fromFolder.isEmpty() ? QStringLiteral(".") : d->fromFolder));
@@ -431,8 +420,7 @@ RowCheck RowChecker::check(int row)
         if (d->mode == Mode::Listed && !d->knownPlain(row)) {
             int run = 1;
             while (run < kListedRun && row + run < m_plan.count()
-                   && QStringView(m_plan.from(row + run)).startsWith(fromFolder)
-                   && m_plan.fromName(row + run).size() == m_plan.from(row + run).size() - fromFolder.size())
+                   && m_plan.fromFolderIndex(row + run) == folderIndex)
                 ++run;
             struct stat folder {};
             if (run == kListedRun && ::fstat(d->fromFolderFd.get(), &folder) == 0) {
@@ -507,7 +495,7 @@ RowCheck RowChecker::check(int row)
     // An input may reach this file under another name: a hard link, or a
     // listed path that is a link itself.
     if (!d->inputIdsBuilt)
-        d->buildInputIds();
+        d->buildInputIds(m_plan.inputs());
     if (d->inputIds.count({own.st_dev, own.st_ino}))
         return {RowStatus::Input, StatusDetail::None};
     // Protected as rm sees it: the owner-write bit, whoever runs, or no

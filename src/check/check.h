@@ -99,16 +99,16 @@ public:
         // Tells whether the output folder takes names without regard to
         // case; empty: the real probe.
         fsplatform::CaseProbe caseProbe;
-        // Listed: for each of `inputs`, true when the collecting just
-        // before saw it listed as a plain file (regular, not a link), so the
+        // Listed: for each listed path of the plan, true when the
+        // collecting just before saw it listed as a plain file (regular, not a link), so the
         // first pass takes that instead of reading its folder again. Empty:
         // nothing known.
         std::vector<bool> plainInputs;
     };
 
-    // `inputs`: every listed input (the file list's items).
-    RowChecker(const Plan &plan, const QStringList &inputs, Mode mode = Mode::Live);
-    RowChecker(const Plan &plan, const QStringList &inputs, Mode mode, const Setup &setup);
+    // The plan's listed paths are the inputs, numbered or not.
+    explicit RowChecker(const Plan &plan, Mode mode = Mode::Live);
+    RowChecker(const Plan &plan, Mode mode, const Setup &setup);
     ~RowChecker();
     RowChecker(const RowChecker &) = delete;
     RowChecker &operator=(const RowChecker &) = delete;

@@ -172,14 +172,13 @@ public:
         QStringList paths;
         if (!usablePaths(paths))
             return 2;
-        const QStringList files = collect(paths);
-        Plan plan(files, outputFolder);
+        Plan plan(collect(paths), outputFolder);
         if (!adjustZeros(plan))
             return 2;
-        m_leftOut = leftOut(files, plan);
+        m_leftOut = leftOut(plan);
 
         catchStopSignals();
-        const bool finished = m_o.dryRun ? dryRun(plan, files) : copy(plan, files);
+        const bool finished = m_o.dryRun ? dryRun(plan) : copy(plan);
         if (!finished)
             return g_stop ? stopStatus() : exitStatus();
         if (!usableOutput) {
@@ -240,19 +239,16 @@ private:
         return usable;
     }
 
-    QStringList collect(const QStringList &paths)
+    PathList collect(const QStringList &paths)
     {
-        QStringList files;
+        PathList files;
         CollectHooks hooks;
         hooks.report = [this](const QString &text) {
             say(text.section(QLatin1Char('\r'), 0, 0));
             m_named = true;
         };
-        hooks.takeListed = [this, &files](QStringList &&batch, std::vector<bool> &&plain) {
-            if (files.isEmpty())
-                files = std::move(batch);
-            else
-                files += batch;
+        hooks.takeListed = [this, &files](PathList &&batch, std::vector<bool> &&plain) {
+            files.append(batch);
             m_plain.insert(m_plain.end(), plain.begin(), plain.end());
         };
         const CollectNotes notes = collectPaths(paths, folderPattern(m_o.extension), hooks);
@@ -300,15 +296,15 @@ private:
     }
 
     // The files the plan has no row for: their names end in no number.
-    QStringList leftOut(const QStringList &files, const Plan &plan) const
+    static QStringList leftOut(const Plan &plan)
     {
         QStringList out;
         int row = 0;
-        for (const QString &file : files) {
-            if (row < plan.count() && plan.from(row) == file)
+        for (qsizetype i = 0; i < plan.inputs().size(); ++i) {
+            if (row < plan.count() && plan.input(row) == i)
                 ++row;
             else
-                out << file;
+                out << plan.inputs().at(i);
         }
         return out;
     }
@@ -319,11 +315,11 @@ private:
     }
 
     // False when it ended early: stopped, or its reader went away.
-    bool dryRun(const Plan &plan, const QStringList &files)
+    bool dryRun(const Plan &plan)
     {
         RowChecker::Setup setup;
         setup.plainInputs = std::move(m_plain);
-        RowChecker checker(plan, files, RowChecker::Mode::Listed, setup);
+        RowChecker checker(plan, RowChecker::Mode::Listed, setup);
         RowPrinter printer(STDOUT_FILENO, m_o.json, m_bar);
         const int n = plan.count();
         for (int row = 0; row < n; ++row) {
@@ -368,9 +364,9 @@ private:
         return runner.copy(row, outcome.check, {}, &g_stop);
     }
 
-    bool copy(const Plan &plan, const QStringList &files)
+    bool copy(const Plan &plan)
     {
-        Runner runner(plan, files);
+        Runner runner(plan);
         RowPrinter printer(STDOUT_FILENO, m_o.json, m_bar);
         const int n = plan.count();
         int row = 0;

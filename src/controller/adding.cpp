@@ -114,9 +114,12 @@ public:
     explicit BatchedAppend(FileListModel &files) : m_files(files) { m_sinceFlush.start(); }
     ~BatchedAppend() { flush(); }
 
-    void add(const QStringList &paths, const std::vector<bool> &plain)
+    void add(PathList &&paths, const std::vector<bool> &plain)
     {
-        m_pending += paths;
+        if (m_pending.isEmpty())
+            m_pending = std::move(paths);
+        else
+            m_pending.append(paths);
         m_plain.insert(m_plain.end(), plain.begin(), plain.end());
         if (m_sinceFlush.elapsed() >= 100)
             flush();
@@ -131,7 +134,7 @@ public:
 
 private:
     FileListModel &m_files;
-    QStringList m_pending;
+    PathList m_pending;
     std::vector<bool> m_plain;
     QElapsedTimer m_sinceFlush;
 };
@@ -143,7 +146,7 @@ CollectHooks listHooks(const ReportFn &report, const YieldFn &yield, BatchedAppe
     CollectHooks hooks;
     hooks.report = report;
     hooks.yield = yield;
-    hooks.takeListed = [&batches](QStringList &&files, std::vector<bool> &&plain) { batches.add(files, plain); };
+    hooks.takeListed = [&batches](PathList &&files, std::vector<bool> &&plain) { batches.add(std::move(files), plain); };
     hooks.step = [guard](int number, const std::function<void()> &body) { runStep(guard, number, body); };
     return hooks;
 }

@@ -19,10 +19,10 @@ int FileListModel::append(const QString &text)
 
 void FileListModel::append(const QStringList &texts)
 {
-    append(texts, {});
+    append(PathList(texts), {});
 }
 
-void FileListModel::append(const QStringList &texts, const std::vector<bool> &plain)
+void FileListModel::append(const PathList &texts, const std::vector<bool> &plain)
 {
     if (texts.isEmpty())
         return;
@@ -47,7 +47,7 @@ std::vector<bool> FileListModel::takeListedPlain()
 
 void FileListModel::setItemText(int position, const QString &text)
 {
-    m_items[position - 1] = text;
+    m_items.replace(position - 1, text);
     if (!m_plain.empty())
         m_plain[size_t(position - 1)] = false;
     const QModelIndex changed = index(position - 1);

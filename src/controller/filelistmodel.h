@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "core/pathlist.h"
+
 #include <QAbstractListModel>
 #include <QStringList>
 
@@ -18,8 +20,8 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     int count() const { return int(m_items.size()); }
-    const QString &item(int position) const { return m_items.at(position - 1); }
-    const QStringList &items() const { return m_items; }
+    QString item(int position) const { return m_items.at(position - 1); }
+    const PathList &items() const { return m_items; }
 
     // Appends one item; returns its position.
     int append(const QString &text);
@@ -27,7 +29,7 @@ public:
     void append(const QStringList &texts);
     // The same for files just collected, with whether the folder listing
     // showed each as a plain file (regular, not a link).
-    void append(const QStringList &texts, const std::vector<bool> &plain);
+    void append(const PathList &files, const std::vector<bool> &plain = {});
     // For each item, whether it was appended as a plain file and nothing
     // has been taken since; then forgets it, so that only the check right
     // after the collecting trusts it. Empty when none is known.
@@ -44,7 +46,7 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    QStringList m_items;
+    PathList m_items;
     // Empty, or one flag per item (see takeListedPlain).
     std::vector<bool> m_plain;
     QString m_header;

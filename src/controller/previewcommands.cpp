@@ -53,7 +53,7 @@ bool Controller::autoAddZero(quint64 generation)
     Guard guard(reporter(), Location::AutoAddZero);
     bool current = true;
     guard.step(100, [&] {
-        Plan plan(m_files.items(), m_outputFolder, nativeSeparator(), m_yield);
+        Plan plan(m_files.items(), m_outputFolder, m_yield);
         current = generation == m_previewGeneration;
         // The box may have changed while the plan was made.
         if (current && plan.outputFolder() != m_outputFolder)
@@ -147,8 +147,7 @@ void Controller::checkRows(bool newChecker)
     if (newChecker || !m_checker) {
         RowChecker::Setup setup;
         setup.plainInputs = std::move(plain);
-        m_checker = std::make_unique<RowChecker>(m_preview.plan(), m_files.items(),
-                                                 RowChecker::Mode::Listed, setup);
+        m_checker = std::make_unique<RowChecker>(m_preview.plan(), RowChecker::Mode::Listed, setup);
     } else {
         m_checker->refresh();
     }

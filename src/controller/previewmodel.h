@@ -26,7 +26,7 @@ public:
 
     int count() const { return m_plan.count(); }
     const Plan &plan() const { return m_plan; }
-    const QString &fromText(int position) const { return m_plan.from(position - 1); }
+    QString fromText(int position) const { return m_plan.from(position - 1); }
     QString toText(int position) const { return m_plan.to(position - 1); }
     RowCheck check(int position) const { return m_checks[size_t(position - 1)]; }
 

@@ -114,7 +114,7 @@ bool Controller::renameRows()
         guard.step(102, [&] {
             Plan plan = m_preview.plan();
             plan.setOutputFolder(m_outputFolder);
-            runner.emplace(plan, m_files.items());
+            runner.emplace(plan);
         });
         const int n = runner ? runner->count() : 0;
         outcomes.assign(size_t(n), Runner::cancelled());

@@ -32,7 +32,7 @@ void Controller::loadSampleFiles()
                 m_settings.writeSetting(kSnapshot, recorded);
             }
         }
-        m_files.append(samplesToAdd(recordedSamplePaths(recorded), m_files.items()));
+        m_files.append(samplesToAdd(recordedSamplePaths(recorded), m_files.items().toStringList()));
         if (m_dialogs.question(
                 tr("Would you like this software to open the folder where these sample files are "
                    "stored (so that you can view them before working with them)?")))

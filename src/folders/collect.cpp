@@ -33,7 +33,7 @@ public:
         for (const QString &v : std::as_const(folders)) {
             // The loader leaves out "~" names and the value 34, and has
             // passed every file through the file test.
-            QStringList batch;
+            PathList batch;
             std::vector<bool> plain;
             std::vector<bool> *kinds = m_hooks.takeListed ? &plain : nullptr;
             if (m_hooks.step) {
@@ -70,7 +70,7 @@ public:
     }
 
 private:
-    void hand(QStringList &batch, std::vector<bool> plain)
+    void hand(PathList &batch, std::vector<bool> plain)
     {
         if (batch.isEmpty())
             return;
@@ -80,22 +80,19 @@ private:
             m_hooks.take(std::move(batch));
     }
 
-    void dropRepeats(QStringList &batch, std::vector<bool> &plain)
+    void dropRepeats(PathList &batch, std::vector<bool> &plain)
     {
-        qsizetype kept = 0;
+        PathList kept;
+        std::vector<bool> keptPlain;
         for (qsizetype i = 0; i < batch.size(); ++i) {
             if (!isNew(batch.at(i)))
                 continue;
-            if (kept != i) {
-                batch[kept] = std::move(batch[i]);
-                if (!plain.empty())
-                    plain[size_t(kept)] = plain[size_t(i)];
-            }
-            ++kept;
+            kept.append(batch.folder(i), batch.name(i));
+            if (!plain.empty())
+                keptPlain.push_back(plain[size_t(i)]);
         }
-        batch.resize(kept);
-        if (!plain.empty())
-            plain.resize(size_t(kept));
+        batch = std::move(kept);
+        plain = std::move(keptPlain);
     }
 
     // The walk may have named the folder already, for the same refusal.
@@ -129,7 +126,7 @@ private:
     const bool m_mayRepeat;
     QSet<QString> m_seen;
     FolderTreeLoader m_loader;
-    QStringList m_pending;
+    PathList m_pending;
     QList<UnreadableFolder> m_unreadable;
 };
 

@@ -31,12 +31,12 @@ struct CollectHooks
     ReportFn report;
     YieldFn yield;
     // Takes the files found, in list order, a batch at a time.
-    std::function<void(QStringList &&files)> take;
+    std::function<void(PathList &&files)> take;
     // When set, takes each batch instead of `take`, with whether the folder
     // listing showed each file as a plain file (regular, not a link): a
     // check right after the collecting need not look at those again. Files
     // named as such are not tested and count as not shown.
-    std::function<void(QStringList &&files, std::vector<bool> &&plain)> takeListed;
+    std::function<void(PathList &&files, std::vector<bool> &&plain)> takeListed;
     // Runs one numbered step of loading a folder tree: 114 setting it up,
     // 116 the walk, 122 listing one folder's files, 130 handing them on,
     // 132 yielding. Without it a step just runs, and a folder whose files

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "core/pathlist.h"
 #include "core/yield.h"
 
 #include <QByteArray>
@@ -88,7 +89,7 @@ public:
     // that start with "~" and files whose attribute value is exactly 34.
     // Fails like listFilesByPattern. With `plain`, appends for each path
     // whether the listing showed it as a plain file (regular, not a link).
-    QStringList filesToLoad(const QString &v, const QString &pattern, std::vector<bool> *plain = nullptr);
+    PathList filesToLoad(const QString &v, const QString &pattern, std::vector<bool> *plain = nullptr);
 
     // What walk and filesToLoad left out because the names do not survive
     // text (see core/bytenames.h), as paths in bytes: folders (ending in a

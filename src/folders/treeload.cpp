@@ -49,22 +49,26 @@ bool readFolder(const QByteArray &encodedDir, FolderSnapshot &snapshot)
 }
 
 // prefix + the listed name, built once; null when the name has no text.
-QString joined(const QString &prefix, const char *name, qsizetype size)
+// Appends the entry's name to `names` as text; false, leaving `names` as
+// it was, when its bytes are not text.
+bool appendName(QString &names, const char *name, qsizetype size)
 {
     bool ascii = true;
     for (qsizetype i = 0; i < size && ascii; ++i)
         ascii = static_cast<unsigned char>(name[i]) < 0x80;
     if (!ascii) {
         const QString text = entryName(name, size);
-        return text.isNull() ? QString() : prefix + text;
+        if (text.isNull())
+            return false;
+        names += text;
+        return true;
     }
-    QString path(prefix.size() + size, Qt::Uninitialized);
-    QChar *out = path.data();
-    std::copy(prefix.constBegin(), prefix.constEnd(), out);
-    out += prefix.size();
+    const qsizetype start = names.size();
+    names.resize(start + size);
+    QChar *out = names.data() + start;
     for (qsizetype i = 0; i < size; ++i)
         out[i] = QLatin1Char(name[i]);
-    return path;
+    return true;
 }
 
 } // namespace
@@ -88,7 +92,7 @@ const QList<UnreadableFolder> &FolderTreeLoader::unreadableFolders() const
     return m_snapshots->unreadable;
 }
 
-QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern, std::vector<bool> *plain)
+PathList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern, std::vector<bool> *plain)
 {
     const QChar sep = nativeSeparator();
     const QString dir = v.endsWith(sep) ? v : v + sep;
@@ -118,14 +122,18 @@ QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &patte
     enum class Probe { NotYet, Passed, Failed } probe = Probe::NotYet;
     const WildcardPattern wildcard(pattern);
     const QString prefix = normalizeSeparators(dir);
+    // The names are decoded into one text, not one each.
     struct Taken
     {
-        QString path;
+        qsizetype start;
+        qsizetype size;
         NameSortKey key;
         bool plain;
     };
     std::vector<Taken> taken;
     taken.reserve(snapshot.kinds.size());
+    QString names;
+    names.reserve(snapshot.names.size());
     const char *raw = snapshot.names.constData();
     for (const fsplatform::EntryKind kind : snapshot.kinds) {
         const char *entry = raw;
@@ -133,8 +141,8 @@ QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &patte
         raw += size + 1;
         if (entry[0] == '~' || encodedDir.size() + size > fsplatform::MaxPathBytes)
             continue;
-        const QString path = joined(prefix, entry, size);
-        if (path.isNull()) {
+        const qsizetype start = names.size();
+        if (!appendName(names, entry, size)) {
             // Told by its bytes when it would have been loaded.
             int attributes = -1;
             if (wildcard.matches(QFile::decodeName(QByteArray::fromRawData(entry, size)))
@@ -142,8 +150,11 @@ QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &patte
                 m_snapshots->lostNames.append(QFile::encodeName(prefix) + QByteArray(entry, size));
             continue;
         }
-        if (!wildcard.matches(QStringView(path).mid(prefix.size())))
+        const QStringView name = QStringView(names).mid(start);
+        if (!wildcard.matches(name)) {
+            names.truncate(start);
             continue;
+        }
         bool take = false;
         const bool plainFile = kind == fsplatform::EntryKind::PlainFile && entry[0] != '.';
         if (plainFile) {
@@ -159,20 +170,22 @@ QStringList FolderTreeLoader::filesToLoad(const QString &v, const QString &patte
             take = folder.openWithoutAccess(entry, &attributes) && attributes != kSkippedAttributes;
         }
         if (take)
-            taken.push_back({path, nameSortKey(QStringView(path).mid(prefix.size())), plainFile});
+            taken.push_back({start, names.size() - start, nameSortKey(name), plainFile});
+        else
+            names.truncate(start);
     }
-    const qsizetype skip = prefix.size();
-    std::sort(taken.begin(), taken.end(), [skip](const Taken &a, const Taken &b) {
+    const QStringView all(names);
+    std::sort(taken.begin(), taken.end(), [all](const Taken &a, const Taken &b) {
         if (const int order = keyOrder(a.key, b.key))
             return order < 0;
-        return nameLess(QStringView(a.path).mid(skip), QStringView(b.path).mid(skip));
+        return nameLess(all.mid(a.start, a.size), all.mid(b.start, b.size));
     });
-    QStringList paths;
+    PathList paths;
     paths.reserve(qsizetype(taken.size()));
     if (plain)
         plain->reserve(plain->size() + taken.size());
-    for (Taken &file : taken) {
-        paths.append(std::move(file.path));
+    for (const Taken &file : taken) {
+        paths.append(prefix, all.mid(file.start, file.size));
         if (plain)
             plain->push_back(file.plain);
     }

@@ -34,8 +34,6 @@ NameParts splitName(QStringView path, QChar sep)
     return parts;
 }
 
-namespace {
-
 int countDigits(QStringView text)
 {
     const char16_t *chars = text.utf16();
@@ -45,23 +43,14 @@ int countDigits(QStringView text)
     return digits;
 }
 
-} // namespace
-
 int digitsBeforeExtension(QStringView path, QChar sep)
 {
-    FolderDigits none;
-    return digitsBeforeExtension(path, sep, none);
+    const qsizetype nameStart = lastIndexOfChar(path, sep) + 1;
+    return digitsBeforeExtension(countDigits(path.left(nameStart)), path.mid(nameStart));
 }
 
-int digitsBeforeExtension(QStringView path, QChar sep, FolderDigits &last)
+int digitsBeforeExtension(int folderDigits, QStringView name)
 {
-    const qsizetype nameStart = lastIndexOfChar(path, sep) + 1;
-    const QStringView folder = path.left(nameStart);
-    if (folder.size() != last.folder.size() || folder != last.folder) {
-        last.folder = folder;
-        last.digits = countDigits(folder);
-    }
-    const QStringView name = path.mid(nameStart);
     const qsizetype dot = lastIndexOfChar(name, QLatin1Char('.'));
-    return last.digits + countDigits(dot < 0 ? name : name.left(dot));
+    return folderDigits + countDigits(dot < 0 ? name : name.left(dot));
 }

@@ -26,12 +26,8 @@ NameParts splitName(QStringView path, QChar sep = nativeSeparator());
 // Digits in the folder part and the base name: the widest count over the
 // list is the common pad width.
 int digitsBeforeExtension(QStringView path, QChar sep = nativeSeparator());
-// The same for paths that come folder by folder: `last` keeps the folder
-// part met last and its digits, so a folder's digits are counted once.
-struct FolderDigits
-{
-    QStringView folder;
-    int digits = 0;
-};
-int digitsBeforeExtension(QStringView path, QChar sep, FolderDigits &last);
-
+// The same for a path given as its folder (with its separator) and its
+// name, with the folder's digits counted already.
+int digitsBeforeExtension(int folderDigits, QStringView name);
+// Digits anywhere in `text`.
+int countDigits(QStringView text);

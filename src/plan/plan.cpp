@@ -15,7 +15,12 @@ constexpr int kYieldEvery = 16384;
 } // namespace
 
 Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, const YieldFn &yield)
-    : m_sep(sep)
+    : Plan(PathList(paths, sep), outputFolder, yield)
+{
+}
+
+Plan::Plan(const PathList &paths, const QString &outputFolder, const YieldFn &yield)
+    : m_sep(paths.separator())
 {
     int sinceYield = 0;
     const auto pace = [&] {
@@ -27,35 +32,45 @@ Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, con
     };
     setOutputFolder(outputFolder);
     auto data = std::make_shared<Data>();
+    data->paths = paths;
     // One pass over the paths: each is read while it is in the cache, and
     // the name a clash is told by is hashed then. A list without digits has
     // no number either, so the width needs no pass of its own.
-    FolderDigits lastFolder;
+    quint32 lastFolder = ~quint32(0);
+    int folderDigits = 0;
     std::vector<Row> &rows = data->rows;
     std::vector<quint32> hashes;
-    rows.reserve(size_t(paths.size()));
-    hashes.reserve(size_t(paths.size()));
+    const qsizetype count = paths.size();
     constexpr qsizetype kAhead = 8;
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        const QString &path = paths.at(i);
-        if (i + kAhead < paths.size())
-            prefetchText(paths.at(i + kAhead));
+    for (qsizetype i = 0; i < count; ++i) {
+        paths.prefetch(i + kAhead);
         pace();
-        data->width = std::max(data->width, digitsBeforeExtension(path, sep, lastFolder));
-        const NameParts parts = splitName(path, sep);
+        const PathList::Entry &entry = paths.entry(i);
+        if (entry.folder != lastFolder) {
+            lastFolder = entry.folder;
+            folderDigits = countDigits(paths.folderText(entry.folder));
+        }
+        const QStringView name = paths.nameText(entry.name);
+        data->width = std::max(data->width, digitsBeforeExtension(folderDigits, name));
+        const NameParts parts = splitName(name, m_sep);
         if (parts.number.isEmpty())
             continue;
-        const qint32 numberStart = qint32(parts.number.data() - path.constData());
+        const qint32 numberStart = qint32(parts.number.data() - name.data());
         const qint32 numberEnd = numberStart + qint32(parts.number.size());
         qint32 first = numberStart;
-        while (first + 1 < numberEnd && path[first] == QLatin1Char('0'))
+        while (first + 1 < numberEnd && name[first] == QLatin1Char('0'))
             ++first;
         const qint32 significant = numberEnd - first;
-        const bool zero = significant == 1 && path[first] == QLatin1Char('0');
+        const bool zero = significant == 1 && name[first] == QLatin1Char('0');
         if (!zero)
             data->widestValue = std::max(data->widestValue, int(significant));
-        rows.push_back({path, qint32(parts.folder.size()), numberStart, numberEnd, significant});
-        hashes.push_back(clashHash(rows.back(), false));
+        if (rows.empty()) {
+            // Most lists are of numbered files.
+            rows.reserve(size_t(count - i));
+            hashes.reserve(size_t(count - i));
+        }
+        rows.push_back({quint32(i), numberStart, numberEnd, significant});
+        hashes.push_back(clashHash(name, rows.back(), false));
     }
     if (rows.empty()) {
         std::vector<Row>().swap(rows);
@@ -63,7 +78,7 @@ Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, con
         return;
     }
 
-    data->clashFirst = findClashes(rows, false, yield, hashes);
+    data->clashFirst = findClashes(*data, false, yield, hashes);
     m_data = std::move(data);
 }
 
@@ -72,28 +87,28 @@ namespace {
 // Two rows share a To exactly when their names agree without the leading
 // zeros: the zeros and the folder are the same for both.
 template<typename Row>
-std::pair<QStringView, QStringView> clashKey(const Row &row)
+std::pair<QStringView, QStringView> clashKey(QStringView name, const Row &row)
 {
-    const QStringView from(row.from);
-    return {from.mid(row.nameStart, row.numberStart - row.nameStart), from.mid(row.numberEnd - row.significant)};
+    return {name.left(row.numberStart), name.mid(row.numberEnd - row.significant)};
 }
 
 } // namespace
 
-quint32 Plan::clashHash(const Row &row, bool caseFolded)
+quint32 Plan::clashHash(QStringView name, const Row &row, bool caseFolded)
 {
-    const auto [prefix, rest] = clashKey(row);
+    const auto [prefix, rest] = clashKey(name, row);
     const size_t hash = caseFolded
         ? qHashMulti(0, prefix.toString().toCaseFolded(), rest.toString().toCaseFolded())
         : qHashMulti(0, prefix, rest);
     return quint32(hash ^ (quint64(hash) >> 32));
 }
 
-QHash<int, int> Plan::findClashes(const std::vector<Row> &rows, bool caseFolded, const YieldFn &yield,
+QHash<int, int> Plan::findClashes(const Data &data, bool caseFolded, const YieldFn &yield,
                                   const std::vector<quint32> &hashes)
 {
     int sinceYield = 0;
-    const auto key = [](const Row &row) { return clashKey(row); };
+    const std::vector<Row> &rows = data.rows;
+    const auto key = [&data](const Row &row) { return clashKey(data.paths.name(row.input), row); };
     const Qt::CaseSensitivity sensitivity = caseFolded ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const auto same = [&](const Row &a, const Row &b) {
         const auto [prefixA, restA] = key(a);
@@ -117,7 +132,7 @@ QHash<int, int> Plan::findClashes(const std::vector<Row> &rows, bool caseFolded,
             if (yield)
                 yield();
         }
-        const quint32 hash = size_t(i) < hashes.size() ? hashes[size_t(i)] : clashHash(rows[size_t(i)], caseFolded);
+        const quint32 hash = size_t(i) < hashes.size() ? hashes[size_t(i)] : clashHash(data.paths.name(rows[size_t(i)].input), rows[size_t(i)], caseFolded);
         for (size_t slot = hash & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
             Slot &entry = firstOfName[slot];
             if (entry.first < 0) {
@@ -135,13 +150,7 @@ QHash<int, int> Plan::findClashes(const std::vector<Row> &rows, bool caseFolded,
 
 QHash<int, int> Plan::caseFoldedClashes() const
 {
-    return m_data ? findClashes(m_data->rows, true, {}, {}) : QHash<int, int>();
-}
-
-QStringView Plan::fromName(int row) const
-{
-    const Row &r = m_data->rows[size_t(row)];
-    return QStringView(r.from).mid(r.nameStart);
+    return m_data ? findClashes(*m_data, true, {}, {}) : QHash<int, int>();
 }
 
 void Plan::setOutputFolder(const QString &outputFolder)
@@ -179,10 +188,10 @@ int Plan::digits(const Row &row) const
 
 QString Plan::formed(const Row &row, bool withFolder) const
 {
-    const QStringView from(row.from);
-    const QStringView prefix = from.mid(row.nameStart, row.numberStart - row.nameStart);
-    const QStringView value = from.mid(row.numberEnd - row.significant, row.significant);
-    const QStringView extension = from.mid(row.numberEnd);
+    const QStringView name = m_data->paths.name(row.input);
+    const QStringView prefix = name.left(row.numberStart);
+    const QStringView value = name.mid(row.numberEnd - row.significant, row.significant);
+    const QStringView extension = name.mid(row.numberEnd);
     const qsizetype zeros = digits(row) - row.significant;
     const QStringView folder = withFolder ? QStringView(m_folder) : QStringView();
 
@@ -195,6 +204,12 @@ QString Plan::formed(const Row &row, bool withFolder) const
     p = std::copy(value.begin(), value.end(), p);
     std::copy(extension.begin(), extension.end(), p);
     return out;
+}
+
+const PathList &Plan::inputs() const
+{
+    static const PathList none;
+    return m_data ? m_data->paths : none;
 }
 
 QString Plan::to(int row) const

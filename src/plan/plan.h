@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "core/pathlist.h"
 #include "core/paths.h"
 #include "core/yield.h"
 
@@ -15,8 +16,8 @@
 #include <vector>
 
 // The rename plan: one row per listed path whose base name ends in a number,
-// in list order. A row keeps its From text (shared with the list's item) and
-// where the number sits in it; the output folder, the common width and the
+// in list order. A row keeps which listed path it is (the texts are the
+// list's own, shared) and where the number sits in its name; the output folder, the common width and the
 // zeros added or taken away are kept once for the whole plan, so a To text is
 // formed only when it is shown, checked or copied, and "Add Zero", "Remove
 // Zero" and a new output folder cost the same for ten rows or a million.
@@ -27,20 +28,28 @@ public:
     Plan() = default;
     // Both passes of the padding over `paths`, with To paths in `outputFolder`.
     // `yield` runs every few thousand paths.
+    Plan(const PathList &paths, const QString &outputFolder, const YieldFn &yield = {});
     Plan(const QStringList &paths, const QString &outputFolder, QChar sep = nativeSeparator(),
          const YieldFn &yield = {});
 
     int count() const { return m_data ? int(m_data->rows.size()) : 0; }
     bool isEmpty() const { return count() == 0; }
     // Rows are 0-based here, as in every stage.
-    const QString &from(int row) const { return m_data->rows[size_t(row)].from; }
-    // The file name part of from(row).
-    QStringView fromName(int row) const;
+    QString from(int row) const { return m_data->paths.at(input(row)); }
+    // The folder part of from(row), with its separator, and the file name.
+    QStringView fromFolder(int row) const { return m_data->paths.folder(input(row)); }
+    QStringView fromName(int row) const { return m_data->paths.name(input(row)); }
+    // Rows of the same folder index have the same folder part.
+    quint32 fromFolderIndex(int row) const { return m_data->paths.entry(input(row)).folder; }
+    // The listed paths the plan was made of, numbered or not.
+    const PathList &inputs() const;
+    // The row's place among them.
+    int input(int row) const { return int(m_data->rows[size_t(row)].input); }
     // Brings from(row) into the cache ahead of its use; any row may be named.
     void prefetch(int row) const
     {
         if (row >= 0 && row < count())
-            prefetchText(m_data->rows[size_t(row)].from);
+            m_data->paths.prefetch(input(row));
     }
     QString to(int row) const;
     // The file name part of to(row).
@@ -72,22 +81,23 @@ public:
 private:
     struct Row
     {
-        QString from;
-        qint32 nameStart;   // where the file name starts in `from`
-        qint32 numberStart; // where the trailing number starts
+        quint32 input;      // the listed path
+        qint32 numberStart; // where the trailing number starts in the name
         qint32 numberEnd;   // just past it: the last "." of the name, or the end
         qint32 significant; // digits without their leading zeros, at least 1
     };
+    struct Data;
 
     int digits(const Row &row) const;
-    static quint32 clashHash(const Row &row, bool caseFolded);
+    static quint32 clashHash(QStringView name, const Row &row, bool caseFolded);
     // `hashes`: clashHash of the rows as far as known.
-    static QHash<int, int> findClashes(const std::vector<Row> &rows, bool caseFolded, const YieldFn &yield,
+    static QHash<int, int> findClashes(const Data &data, bool caseFolded, const YieldFn &yield,
                                        const std::vector<quint32> &hashes);
     QString formed(const Row &row, bool withFolder) const;
 
     struct Data
     {
+        PathList paths;
         std::vector<Row> rows;
         QHash<int, int> clashFirst;
         int width = 0;

@@ -72,14 +72,14 @@ RowChecker::Setup checkSetup(int folder, const fsplatform::CaseProbe &caseProbe)
 
 } // namespace
 
-Runner::Runner(const Plan &plan, const QStringList &inputs, const fsplatform::CaseProbe &caseProbe)
+Runner::Runner(const Plan &plan, const fsplatform::CaseProbe &caseProbe)
     : m_plan(plan),
       m_folder(::open(QFile::encodeName(m_plan.toFolder()).constData(),
                       O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
     if (!m_folder.valid())
         m_folderError = errno;
-    m_checker = std::make_unique<RowChecker>(m_plan, inputs, RowChecker::Mode::Live,
+    m_checker = std::make_unique<RowChecker>(m_plan, RowChecker::Mode::Live,
                                              checkSetup(m_folder.get(), caseProbe));
     if (m_folder.valid())
         removeAbandonedTemporaries(m_folder.get());
@@ -212,10 +212,9 @@ int Runner::finish(const YieldFn &yield)
     return m_syncError;
 }
 
-std::vector<RowOutcome> runPlan(const Plan &plan, const QStringList &inputs,
-                                const RunCallbacks &callbacks)
+std::vector<RowOutcome> runPlan(const Plan &plan, const RunCallbacks &callbacks)
 {
-    Runner runner(plan, inputs);
+    Runner runner(plan);
     std::vector<RowOutcome> outcomes;
     outcomes.reserve(size_t(runner.count()));
     for (int row = 0; row < runner.count(); ++row) {

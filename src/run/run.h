@@ -63,7 +63,8 @@ bool isUsableOutputFolder(const QString &folder);
 class Runner
 {
 public:
-    Runner(const Plan &plan, const QStringList &inputs, const fsplatform::CaseProbe &caseProbe = {});
+    // The plan's listed paths are the inputs, numbered or not.
+    explicit Runner(const Plan &plan, const fsplatform::CaseProbe &caseProbe = {});
     ~Runner();
 
     int count() const { return m_plan.count(); }
@@ -109,8 +110,7 @@ struct RunCallbacks
 
 // Runs every row in list order; one outcome per row. What it wrote is on
 // disk when it returns; if it cannot be, the written rows are failed.
-std::vector<RowOutcome> runPlan(const Plan &plan, const QStringList &inputs,
-                                const RunCallbacks &callbacks = {});
+std::vector<RowOutcome> runPlan(const Plan &plan, const RunCallbacks &callbacks = {});
 
 // After a run whose sync failed with `error` (0: it did not): its written
 // rows are failed, since they may not be on disk.

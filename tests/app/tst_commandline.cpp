@@ -114,7 +114,7 @@ void TestCommandLine::opensAsDrop()
     QCoreApplication::processEvents();
 
     const QString p = tree.path();
-    QCOMPARE(fx.controller.files().items(), (QStringList{p + "/a1.txt", p + "/b22.txt", p + "/sub/c3.txt"}));
+    QCOMPARE(fx.controller.files().items().toStringList(), (QStringList{p + "/a1.txt", p + "/b22.txt", p + "/sub/c3.txt"}));
     QCOMPARE(fx.controller.preview().count(), 3);
     const QStringList messages = fx.dialogs.texts(Kind::Message);
     QCOMPARE(messages.size(), 1);

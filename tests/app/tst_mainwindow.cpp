@@ -353,10 +353,10 @@ void TestMainWindow::removalRefusedWhileBusy()
     QTest::keyClick(list, Qt::Key_A);
     QCOMPARE(f.controller->files().count(), 3);
     QTest::keyClick(list, Qt::Key_Delete);
-    QCOMPARE(f.controller->files().items(), QStringList({"/a/1.txt", "/a/3.txt"}));
+    QCOMPARE(f.controller->files().items().toStringList(), QStringList({"/a/1.txt", "/a/3.txt"}));
     list->selectPosition(1);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
-    QCOMPARE(f.controller->files().items(), QStringList({"/a/3.txt"}));
+    QCOMPARE(f.controller->files().items().toStringList(), QStringList({"/a/3.txt"}));
 
     // Nothing selected: nothing removed.
     list->selectionModel()->clearSelection();
@@ -406,7 +406,7 @@ void TestMainWindow::dragMove()
         QApplication::sendEvent(vp, &move);
     }
     QTest::mouseRelease(vp, Qt::LeftButton, {}, centre(4));
-    QCOMPARE(f.controller->files().items(), QStringList({"/a/1", "/a/3", "/a/4", "/a/2", "/a/5"}));
+    QCOMPARE(f.controller->files().items().toStringList(), QStringList({"/a/1", "/a/3", "/a/4", "/a/2", "/a/5"}));
     QCOMPARE(list->selectedPosition(), 4);
     QCOMPARE(vp->cursor().shape(), Qt::ArrowCursor);
 
@@ -482,7 +482,7 @@ void TestMainWindow::dropOnFileList()
     files.setUrls({QUrl::fromLocalFile(tree.filePath(QStringLiteral("single7.txt"))),
                    QUrl::fromLocalFile(tree.filePath(QStringLiteral("A")))});
     QVERIFY(dropOn(target, &files));
-    QCOMPARE(f.controller->files().items(),
+    QCOMPARE(f.controller->files().items().toStringList(),
              QStringList({"/old/Image1.bmp", tree.filePath("single7.txt"),
                           tree.filePath("A/Image2.bmp"), tree.filePath("A/B/Image10.bmp")}));
     // The preview follows the list.
@@ -503,7 +503,7 @@ void TestMainWindow::addAllFilesInFolder()
     f.dialogs.inputs = {QStringLiteral("txt")};
     f.dialogs.folders = {tree.path()};
     QTest::mouseClick(f.button("PushButton3"), Qt::LeftButton);
-    QCOMPARE(f.controller->files().items(),
+    QCOMPARE(f.controller->files().items().toStringList(),
              QStringList({tree.filePath("Note1.txt"), tree.filePath("Sub/Note20.TXT")}));
     QCOMPARE(f.controller->preview().count(), 2);
     QCOMPARE(f.controller->preview().toText(1), QStringLiteral("/out/Note01.txt"));

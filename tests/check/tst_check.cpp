@@ -199,8 +199,8 @@ void TestCheck::statuses()
         paths << dir.filePath(path);
     const Plan plan(paths, dir.filePath(output));
     QCOMPARE(plan.count(), expected.size());
-    RowChecker live(plan, paths);
-    RowChecker listed(plan, paths, RowChecker::Mode::Listed);
+    RowChecker live(plan);
+    RowChecker listed(plan, RowChecker::Mode::Listed);
 
     for (int row = 0; row < plan.count(); ++row) {
         const RowCheck check = live.check(row);
@@ -223,7 +223,7 @@ void TestCheck::changesAreSeen()
     const QStringList inputs{dir.filePath("in/x1.bmp"), dir.filePath("in/y10.bmp")};
     Plan plan(inputs, dir.filePath("out"));
     QVERIFY(QDir(dir.path()).mkdir("out"));
-    RowChecker checker(plan, inputs);
+    RowChecker checker(plan);
     QCOMPARE(checker.check(0).status, RowStatus::New);
 
     build(dir.path(), "ro:out/x01.bmp");
@@ -258,8 +258,8 @@ void TestCheck::listedAgreesWithLive()
     build(dir.path(), "link:out/f05.bmp=in/f6.bmp");
     build(dir.path(), "dir:out/f07.bmp");
     Plan plan(inputs, dir.filePath("out"));
-    RowChecker live(plan, inputs);
-    RowChecker listed(plan, inputs, RowChecker::Mode::Listed);
+    RowChecker live(plan);
+    RowChecker listed(plan, RowChecker::Mode::Listed);
     QCOMPARE(agreeingStatuses(plan, live, listed),
              (QStringList{"input", "new", "not a file", "protected", "replaces"}));
 
@@ -309,8 +309,8 @@ void TestCheck::asAnotherUser()
     const Plan plan(inputs, dir.filePath("out"));
 
     const std::optional<QString> got = runInChild(ChildUser::Nobody, [&] {
-        RowChecker live(plan, inputs);
-        RowChecker listed(plan, inputs, RowChecker::Mode::Listed);
+        RowChecker live(plan);
+        RowChecker listed(plan, RowChecker::Mode::Listed);
         return (described(plan, live) + described(plan, listed)).join('\n');
     });
     ::chmod(QFile::encodeName(dir.filePath("out")).constData(), 0755);
@@ -361,7 +361,7 @@ void TestCheck::caseInsensitiveFolder()
         return insensitive;
     };
     for (const auto mode : {RowChecker::Mode::Live, RowChecker::Mode::Listed}) {
-        RowChecker checker(plan, paths, mode, setup);
+        RowChecker checker(plan, mode, setup);
         QCOMPARE(checker.caseInsensitive(), insensitive);
         const QStringList got = described(plan, checker);
         QVERIFY2(startsAlike(got, expected.replaceInStrings("%", dir.path())), qPrintable(got.join('\n')));
@@ -399,8 +399,8 @@ void TestCheck::collectedKindsAgreeWithLive()
     QStringList inputs;
     std::vector<bool> plain;
     CollectHooks hooks;
-    hooks.takeListed = [&](QStringList &&files, std::vector<bool> &&kinds) {
-        inputs += files;
+    hooks.takeListed = [&](PathList &&files, std::vector<bool> &&kinds) {
+        inputs += files.toStringList();
         plain.insert(plain.end(), kinds.begin(), kinds.end());
     };
     collectPaths({dir.filePath("in")}, "*.*", hooks);
@@ -409,10 +409,10 @@ void TestCheck::collectedKindsAgreeWithLive()
     QVERIFY(!plain[size_t(inputs.indexOf(dir.filePath("in/f41.bmp")))]);
 
     Plan plan(inputs, dir.filePath("out"));
-    RowChecker live(plan, inputs);
+    RowChecker live(plan);
     RowChecker::Setup setup;
     setup.plainInputs = plain;
-    RowChecker listed(plan, inputs, RowChecker::Mode::Listed, setup);
+    RowChecker listed(plan, RowChecker::Mode::Listed, setup);
     QCOMPARE(agreeingStatuses(plan, live, listed),
              (QStringList{"input", "new", "protected", "replaces", "unchanged"}));
 

@@ -131,7 +131,7 @@ void TestAdding::addFiles()
     QCOMPARE(fx.dialogs.shown[0].kind, Kind::OpenFiles);
     QCOMPARE(fx.dialogs.shown[0].text, QString("Add File(s) - Hold Ctrl to select multiple files"));
     QCOMPARE(fx.dialogs.shown[0].extra, QString("All Files (*)"));
-    QCOMPARE(fx.controller.files().items(), fx.paths(QStringList{"F/z9.txt"} + expected));
+    QCOMPARE(fx.controller.files().items().toStringList(), fx.paths(QStringList{"F/z9.txt"} + expected));
     // The preview is rebuilt on every path, a cancel included.
     QCOMPARE(fx.controller.preview().count(), fx.controller.files().count());
 }
@@ -153,7 +153,7 @@ void TestAdding::addFilesRefusesUnreadableNames()
 
     // A file that is gone gets its own message; the name that is not text
     // is named by its bytes.
-    QCOMPARE(fx.controller.files().items(), fx.paths({"F/a1.txt", "F/b2.txt"}));
+    QCOMPARE(fx.controller.files().items().toStringList(), fx.paths({"F/a1.txt", "F/b2.txt"}));
     const QString tail = "\r\rwas not added because it has bad characters in the filename.";
     QCOMPARE(fx.dialogs.texts(Kind::Message),
              (QStringList{fx.path("F/gone4.txt") + tail,
@@ -228,7 +228,7 @@ void TestAdding::namesThatAreNotText()
         controller.addFiles();
     }
 
-    QStringList items = controller.files().items();
+    QStringList items = controller.files().items().toStringList();
     for (QString &item : items)
         item.remove(0, root.size());
     std::sort(items.begin(), items.end());
@@ -264,7 +264,7 @@ void TestAdding::dropFolderTakesItsTreeInWalkOrder()
 
     // Own files first (listing order, "~" and 34 left out, 35 in), then
     // the sub-folders breadth first.
-    QCOMPARE(fx.controller.files().items(),
+    QCOMPARE(fx.controller.files().items().toStringList(),
              fx.paths({"before1.txt", "T/.readonly6.txt", "T/A1.TXT", "T/b2.txt", "T/c7.doc",
                        "T/noext3", "T/Other/f10.txt", "T/Sub/d8.txt", "T/Sub/Deeper/e9.txt"}));
     // The preview follows the list; the refresh leaves the pointer at rest.
@@ -289,7 +289,7 @@ void TestAdding::dropMixedPaths()
     // dropped before, goes in once.
     fx.controller.dropPaths({fx.path("~file4.txt"), fx.path("gone5.txt"), fx.path("Z"), fx.path("X"),
                              fx.path("Z") + "/", fx.path("X/Y"), fx.path("gone5.txt"), fx.path("X/x1.txt")});
-    QCOMPARE(fx.controller.files().items(),
+    QCOMPARE(fx.controller.files().items().toStringList(),
              fx.paths({"~file4.txt", "gone5.txt", "Z/z3.txt", "X/x1.txt", "X/Y/y2.txt"}));
     // A drop that loads quickly goes in as one batch.
     QCOMPARE(inserted.count(), 1);
@@ -331,7 +331,7 @@ void TestAdding::unreadableFoldersNamed()
         } else {
             fx.controller.dropPaths({fx.path("T")});
         }
-        return fx.controller.files().items().join('\n') + "\n--\n" + fx.dialogs.texts(Kind::Message).join("\n--\n");
+        return fx.controller.files().items().toStringList().join('\n') + "\n--\n" + fx.dialogs.texts(Kind::Message).join("\n--\n");
     });
     QVERIFY(seen);
     const QStringList parts = seen->split("\n--\n");
@@ -384,7 +384,7 @@ void TestAdding::addAll()
 
     fx.controller.addAllFilesInFolder();
 
-    QCOMPARE(fx.controller.files().items(), fx.paths(expected));
+    QCOMPARE(fx.controller.files().items().toStringList(), fx.paths(expected));
     QCOMPARE(fx.controller.preview().count(), expected.size());
     QCOMPARE(fx.settings.readSetting("Extension"), extension); // as typed
     QCOMPARE(fx.dialogs.texts(Kind::Message), QStringList());
@@ -417,7 +417,7 @@ void TestAdding::addAllRemembersAnswers()
     fx.controller.addAllFilesInFolder();
     QCOMPARE(fx.dialogs.shown[2].extra, QString("txt"));
     QCOMPARE(fx.dialogs.shown[3].extra, fx.path("D"));
-    QCOMPARE(fx.controller.files().items(), fx.paths({"D/a1.txt", "D/Sub/b2.txt", "D/a1.txt", "D/Sub/b2.txt"}));
+    QCOMPARE(fx.controller.files().items().toStringList(), fx.paths({"D/a1.txt", "D/Sub/b2.txt", "D/a1.txt", "D/Sub/b2.txt"}));
     QCOMPARE(fx.settings.readSetting("LastFolder"), fx.path("D") + "/");
 }
 
@@ -487,7 +487,7 @@ void TestAdding::failuresAreReportedAndTheCommandGoesOn()
     dialogs.inputs.push_back("*");
     dialogs.folders.push_back(dir.filePath("T"));
     controller.addAllFilesInFolder();
-    QCOMPARE(controller.files().items(), QStringList{dir.filePath("T/a1.txt")});
+    QCOMPARE(controller.files().items().toStringList(), QStringList{dir.filePath("T/a1.txt")});
     QCOMPARE(dialogs.texts(ScriptedDialogs::Kind::ErrorReport),
              (QStringList{errorReportText("no events", kFolderWalkLocation, 114),
                           errorReportText("no events", Location::AddAllFilesInFolder, 132)}));

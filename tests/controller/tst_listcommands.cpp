@@ -57,7 +57,7 @@ void TestListCommands::dragEdgeCases()
     f.controller.mousePressedOnList();
     f.controller.itemClicked(1);
     QCOMPARE(f.controller.mouseMovedOnList(2, DragEdge::Top), 0);
-    QCOMPARE(files.items(), QStringList({"same", "same", "other"}));
+    QCOMPARE(files.items().toStringList(), QStringList({"same", "same", "other"}));
     QCOMPARE(selected.count(), 0);
 
     // Released: moves no longer exchange.
@@ -68,7 +68,7 @@ void TestListCommands::dragEdgeCases()
     // A press on empty space goes on moving the last dragged text.
     f.controller.mousePressedOnList();
     f.controller.mouseMovedOnList(3, DragEdge::None);
-    QCOMPARE(files.items(), QStringList({"other", "same", "same"}));
+    QCOMPARE(files.items().toStringList(), QStringList({"other", "same", "same"}));
     f.controller.mouseReleasedOnList();
 
     // A dragged item that was removed counts as none.
@@ -77,7 +77,7 @@ void TestListCommands::dragEdgeCases()
     QCOMPARE(f.controller.dragItem(), 0);
     f.controller.mousePressedOnList();
     f.controller.mouseMovedOnList(1, DragEdge::None);
-    QCOMPARE(files.items(), QStringList({"other", "same"}));
+    QCOMPARE(files.items().toStringList(), QStringList({"other", "same"}));
 }
 
 QTEST_GUILESS_MAIN(TestListCommands)

@@ -114,7 +114,7 @@ void TestModels::fileList()
         model.clear();
 
     QCOMPARE(*log, signalLog);
-    QCOMPARE(model.items(), expected);
+    QCOMPARE(model.items().toStringList(), expected);
     QCOMPARE(model.count(), int(expected.size()));
     QCOMPARE(model.rowCount(), int(expected.size()));
     for (int position = 1; position <= model.count(); ++position) {

@@ -35,7 +35,7 @@ Collected collect(const QStringList &paths, const QString &pattern = QStringLite
 {
     Collected out;
     CollectHooks hooks;
-    hooks.take = [&out](QStringList &&files) { out.files += files; };
+    hooks.take = [&out](PathList &&files) { out.files += files.toStringList(); };
     out.notes = collectPaths(paths, pattern, hooks);
     return out;
 }

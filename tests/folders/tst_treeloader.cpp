@@ -101,8 +101,8 @@ void TestTreeLoader::sameAsOneFileAtATime()
     loader.walk(folders, dialogs.reporter(), {});
     QStringList loaded, reread;
     for (const QString &v : folders) {
-        loaded << loader.filesToLoad(v, pattern);
-        reread << loader.filesToLoad(v, pattern);
+        loaded << loader.filesToLoad(v, pattern).toStringList();
+        reread << loader.filesToLoad(v, pattern).toStringList();
     }
     ::unlink(raw.constData()); // the fixture's clean-up cannot name it
 
@@ -131,7 +131,7 @@ void TestTreeLoader::folderThatCannotBeSearched()
         QStringList folders{t + "/"};
         loader.walk(folders, dialogs.reporter(), {});
         QStringList out{QString::number(folders.size())};
-        out << loader.filesToLoad(t + "/", "*.*") << "|" << oneAtATime(t + "/", "*.*");
+        out << loader.filesToLoad(t + "/", "*.*").toStringList() << "|" << oneAtATime(t + "/", "*.*");
         return out.join('\n');
     });
     if (!result)
@@ -172,7 +172,7 @@ void TestTreeLoader::lostNames()
     loader.walk(folders, dialogs.reporter(), {});
     QStringList loaded;
     for (const QString &v : folders)
-        loaded << loader.filesToLoad(v, pattern);
+        loaded << loader.filesToLoad(v, pattern).toStringList();
 
     QByteArrayList expected;
     for (const QByteArray &name : lost)

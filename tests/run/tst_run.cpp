@@ -64,7 +64,7 @@ void TestRun::folderSwappedAfterSetUp()
     QVERIFY(writeFile(dir.filePath("elsewhere/x01.txt"), "precious"));
     const QStringList inputs{dir.filePath("in/x1.txt"), dir.filePath("in/y10.txt")};
     const Plan plan(inputs, dir.filePath("out"));
-    Runner runner(plan, inputs);
+    Runner runner(plan);
 
     QCOMPARE(::rename(encoded(dir.filePath("out")), encoded(dir.filePath("checked"))), 0);
     makeLink(dir.filePath("elsewhere"), dir.filePath("out"));
@@ -110,7 +110,7 @@ void TestRun::ownCopyNeverReplaced()
     }
     const Plan plan(paths, dir.filePath("out"));
     QCOMPARE(plan.count(), 2);
-    Runner runner(plan, paths, [&](int) { return caseInsensitive; });
+    Runner runner(plan, [&](int) { return caseInsensitive; });
 
     QCOMPARE(runner.runRow(0).result, RowResult::Written);
     const auto linkFirstToSecond = [&] {
@@ -147,7 +147,7 @@ void TestRun::linkAtToBecomesCopy()
     const QStringList inputs{dir.filePath("in/x1.txt"), dir.filePath("in/y10.txt")};
     const Plan plan(inputs, dir.filePath("out"));
 
-    const std::vector<RowOutcome> outcomes = runPlan(plan, inputs);
+    const std::vector<RowOutcome> outcomes = runPlan(plan);
     QCOMPARE(outcomes[0].check.status, RowStatus::Replaces);
     QCOMPARE(outcomes[0].result, RowResult::Written);
     struct stat st {};
@@ -169,7 +169,7 @@ void TestRun::outputThroughLinkParent()
     const QStringList inputs{dir.filePath("in/x1.txt"), dir.filePath("in/y10.txt")};
     const Plan plan(inputs, absolutePath("L/..", dir.path()));
 
-    for (const RowOutcome &outcome : runPlan(plan, inputs))
+    for (const RowOutcome &outcome : runPlan(plan))
         QCOMPARE(outcome.result, RowResult::Written);
     QCOMPARE(entries(dir.filePath("D")), (QStringList{"sub", "x01.txt", "y10.txt"}));
     QCOMPARE(entries(dir.path()), (QStringList{"D", "L", "in"}));
@@ -231,7 +231,7 @@ void TestRun::tornSourceFails()
             QCOMPARE(::utimensat(AT_FDCWD, path, times, 0), 0);
         }
     };
-    Runner runner(plan, inputs);
+    Runner runner(plan);
     const RowOutcome outcome = runner.runRow(0, hook);
     if (pauses == 0)
         QSKIP("the file system cloned the file whole: nothing can change part-way");
@@ -261,7 +261,7 @@ void TestRun::stopWithinLargeFile()
         ++pauses;
         stop = true;
     };
-    const std::vector<RowOutcome> outcomes = runPlan(plan, inputs, callbacks);
+    const std::vector<RowOutcome> outcomes = runPlan(plan, callbacks);
     if (pauses == 1 && outcomes[0].result == RowResult::Written)
         QSKIP("the file system cloned the file whole: there was no chunk to stop at");
     QCOMPARE(outcomes.size(), size_t(2));
@@ -281,7 +281,7 @@ void TestRun::yieldThrowsDuringSync()
     QVERIFY(writeFile(dir.filePath("in/x1.txt"), "x"));
     const QStringList inputs{dir.filePath("in/x1.txt")};
     const Plan plan(inputs, dir.filePath("out"));
-    Runner runner(plan, inputs);
+    Runner runner(plan);
     const RowOutcome checked = runner.check(0);
     QCOMPARE(checked.result, RowResult::Pending);
     try {

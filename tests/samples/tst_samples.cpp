@@ -122,7 +122,7 @@ void TestSamples::loadTwice()
     f.controller.loadSampleFiles();
     f.controller.loadSampleFiles();
 
-    QCOMPARE(f.controller.files().items(),
+    QCOMPARE(f.controller.files().items().toStringList(),
              (QStringList{f.sample("a1.txt"), f.sample("a10.txt"), f.sample("a2.txt")}));
     QCOMPARE(f.dialogs.texts(Kind::Question), (QStringList{kQuestion, kQuestion}));
     QCOMPARE(f.dialogs.texts(Kind::OpenFolder), QStringList{f.program + "/Samples/"});
@@ -143,7 +143,7 @@ void TestSamples::loadSkips()
 
     f.controller.loadSampleFiles();
 
-    QCOMPARE(f.controller.files().items(),
+    QCOMPARE(f.controller.files().items().toStringList(),
              (QStringList{otherCase, f.sample("a1.txt"), f.sample("a3.txt")}));
     QCOMPARE(f.dialogs.texts(Kind::Question), QStringList{kQuestion});
 }
@@ -200,7 +200,7 @@ void TestSamples::loadAfterTheProgramMoved()
     QStringList expected;
     for (const QString &name : loaded)
         expected << f.sample(name);
-    QCOMPARE(f.controller.files().items(), expected);
+    QCOMPARE(f.controller.files().items().toStringList(), expected);
     const QString again = here == QStringList{"-"} ? QString() : scrambleText(expected.join('|'));
     QCOMPARE(f.settings.readSetting("Snapshot"), recordedAgain ? again : record);
     QCOMPARE(f.dialogs.texts(Kind::Question), QStringList{kQuestion});

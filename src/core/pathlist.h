@@ -1,0 +1,76 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "core/paths.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+// A list of paths that keeps each folder once and every name in one shared
+// text store: a million files cost their names and eight bytes each, and
+// reading a row touches its name, not a heap block of its own. A path is
+// formed only where it is shown or opened.
+//
+// Copies share the store, which only ever grows, so the file list, the
+// plan made from it and a run can hold the same texts; a view handed out
+// stays valid while any list that shares the store lives.
+class PathList
+{
+public:
+    // Where a row's texts stand in the store.
+    struct Entry
+    {
+        quint32 folder;
+        quint32 name;
+    };
+
+    PathList() : PathList(nativeSeparator()) {}
+    explicit PathList(QChar sep);
+    explicit PathList(const QStringList &paths, QChar sep = nativeSeparator());
+
+    QChar separator() const { return m_sep; }
+    qsizetype size() const { return qsizetype(m_entries.size()); }
+    bool isEmpty() const { return m_entries.empty(); }
+
+    // The whole path: folder() followed by name().
+    QString at(qsizetype i) const;
+    // Up to and including the last separator; empty when there is none.
+    QStringView folder(qsizetype i) const { return folderText(m_entries[size_t(i)].folder); }
+    QStringView name(qsizetype i) const { return nameText(m_entries[size_t(i)].name); }
+    const Entry &entry(qsizetype i) const { return m_entries[size_t(i)]; }
+    // Rows with the same folder index have the same folder; rows appended
+    // apart may hold the same folder under two indexes.
+    QStringView folderText(quint32 folder) const;
+    QStringView nameText(quint32 name) const;
+    // Brings the row's name into the cache ahead of its use.
+    void prefetch(qsizetype i) const;
+
+    void reserve(qsizetype n) { m_entries.reserve(size_t(n)); }
+    void append(QStringView path);
+    // `folder` ends in the separator or is empty; `name` holds none.
+    void append(QStringView folder, QStringView name);
+    // Into an empty list, or from one sharing the store, nothing is copied.
+    void append(const PathList &other);
+    void replace(qsizetype i, QStringView path);
+    void removeAt(qsizetype i);
+    void clear();
+
+    QStringList toStringList() const;
+
+    struct Store;
+
+private:
+    Store &store();
+
+    // Made at the first append.
+    std::shared_ptr<Store> m_store;
+    std::vector<Entry> m_entries;
+    QChar m_sep;
+};

@@ -1,0 +1,90 @@
+// SPDX-FileCopyrightText: 2026 The Zerofold developers
+//
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/pathlist.h"
+
+#include <QTest>
+
+class TestPathList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keepsEveryPath_data();
+    void keepsEveryPath();
+    void sharesAndEdits();
+};
+
+void TestPathList::keepsEveryPath_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("folders");
+
+    QTest::newRow("plain") << QStringList{"/a/b1.txt", "/a/b2.txt", "/c/d.txt"}
+                           << QStringList{"/a/", "/a/", "/c/"};
+    QTest::newRow("edges") << QStringList{"name", "/", "/root", "", "/a/", "/a/b\\c"}
+                           << QStringList{"", "/", "/", "", "/a/", "/a/"};
+    QStringList many;
+    QStringList manyFolders;
+    // Enough names to fill several blocks; folders come and go.
+    for (int i = 0; i < 30000; ++i) {
+        const QString folder = QStringLiteral("/f%1/").arg(i / 7 % 3);
+        many << folder + QStringLiteral("Image%1.bmp").arg(i);
+        manyFolders << folder;
+    }
+    QTest::newRow("blocks") << many << manyFolders;
+    const QString huge(70000, QLatin1Char('n'));
+    QTest::newRow("long names") << QStringList{"/x/a1", "/x/" + huge, "/x/b2", "/y/" + huge + "3"}
+                                << QStringList{"/x/", "/x/", "/x/", "/y/"};
+}
+
+void TestPathList::keepsEveryPath()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, folders);
+    const PathList list(paths);
+    QCOMPARE(list.size(), paths.size());
+    QCOMPARE(list.toStringList(), paths);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QCOMPARE(list.folder(i).toString(), folders.at(i));
+        QCOMPARE(list.name(i).toString(), paths.at(i).mid(folders.at(i).size()));
+        if (i > 0 && folders.at(i) == folders.at(i - 1))
+            QCOMPARE(list.entry(i).folder, list.entry(i - 1).folder);
+    }
+}
+
+void TestPathList::sharesAndEdits()
+{
+    PathList list(QStringList{"/a/x1", "/a/x2"});
+    const PathList plan = list; // what a plan keeps while the list goes on
+    const QStringView kept = plan.name(1);
+    for (int i = 0; i < 20000; ++i)
+        list.append(QStringLiteral("/b/y%1").arg(i));
+    QCOMPARE(kept, u"x2");
+    QCOMPARE(plan.toStringList(), QStringList({"/a/x1", "/a/x2"}));
+
+    list.replace(0, u"/c/z9");
+    list.removeAt(1);
+    QCOMPARE(list.at(0), "/c/z9");
+    QCOMPARE(list.at(1), "/b/y0");
+    QCOMPARE(plan.at(0), "/a/x1");
+
+    PathList other(QStringList{"/o/p1", "/o/p2", "/q/r3"});
+    list.append(other);
+    QCOMPARE(list.size(), 20004);
+    QCOMPARE(list.toStringList().mid(20000), QStringList({"/b/y19999", "/o/p1", "/o/p2", "/q/r3"}));
+
+    list.clear();
+    QVERIFY(list.isEmpty());
+    list.append(u"/n/m1");
+    QCOMPARE(list.toStringList(), QStringList{"/n/m1"});
+    QCOMPARE(plan.at(1), "/a/x2");
+
+    // Another separator cuts there.
+    const PathList windows(QStringList{R"(C:\P\a1.bmp)"}, QLatin1Char('\\'));
+    QCOMPARE(windows.folder(0), u"C:\\P\\");
+    QCOMPARE(windows.name(0), u"a1.bmp");
+}
+
+QTEST_APPLESS_MAIN(TestPathList)
+#include "tst_pathlist.moc"
