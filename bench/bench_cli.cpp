@@ -11,20 +11,31 @@
 // at each To. `find -size` looks at every file once, which shows what such
 // a look costs here. Trees are kept under /tmp/zerofold-bench and reused.
 //
-//   bench_cli [--sizes N[,N...]] [--runs N] [--cli PROGRAM] [TREE]
+// --names N (default 100,000) times the names alone instead: the dry run
+// over N numbered files in one folder next to `file-rename -n` (Debian's
+// package rename) making the same new names. file-rename gets the names on
+// its standard input, as N of them overflow a command line.
+//
+//   bench_cli [--sizes N[,N...] | --names [N]] [--runs N] [--cli PROGRAM] [TREE]
 //
 // --cli times another build of zerofold-cli, an older one for instance.
+// TREE (or with --names, the folder) names an existing one of that shape.
 #include "support/figures.h"
 
+#include "plan/padding.h"
+
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -46,9 +57,10 @@ struct Measure
     int exitCode = -1;
 };
 
-// Runs a program with standard output thrown away and standard error into
-// `errFile`, and reads its peak memory from the kernel's account of it.
-Measure measure(const std::vector<QByteArray> &command, const QByteArray &errFile)
+// Runs a program with standard output thrown away, standard error into
+// `errFile` and standard input from `inFile` (if given), and reads its peak
+// memory from the kernel's account of it.
+Measure measure(const std::vector<QByteArray> &command, const QByteArray &errFile, const QByteArray &inFile = {})
 {
     std::vector<char *> argv;
     for (const QByteArray &part : command)
@@ -56,6 +68,8 @@ Measure measure(const std::vector<QByteArray> &command, const QByteArray &errFil
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!inFile.isEmpty())
+        posix_spawn_file_actions_addopen(&actions, 0, inFile.constData(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     Measure m;
@@ -192,17 +206,156 @@ SizeResult benchOne(const QByteArray &cli, const QByteArray &root, qint64 files,
     return {files, c.wallMs};
 }
 
+// Builds (once) one folder of `files` empty files, Image1.bmp upwards; a
+// marker says it was finished.
+bool ensureFolder(const QByteArray &root, qint64 files)
+{
+    const QByteArray done = root + ".done";
+    if (::access(done.constData(), F_OK) == 0)
+        return true;
+    QElapsedTimer timer;
+    timer.start();
+    ::mkdir("/tmp/zerofold-bench", 0755);
+    ::mkdir(root.constData(), 0755);
+    for (qint64 k = 1; k <= files; ++k) {
+        const QByteArray path = root + "/Image" + QByteArray::number(k) + ".bmp";
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+    }
+    ::close(::open(done.constData(), O_CREAT | O_WRONLY, 0644));
+    std::printf("folder: %lld files built in %.0f ms\n", qlonglong(files), timer.nsecsElapsed() / 1e6);
+    return true;
+}
+
+struct NameList
+{
+    qint64 files = -1;
+    int width = 0; // the dry run's common pad width
+};
+
+// The folder's file paths in the folder's own order, each ended by a NUL,
+// into `listFile`. A child's peak memory starts from this program's peak
+// (exec counts the memory it leaves), so the names are streamed, not held.
+NameList writeNameList(const QByteArray &root, const QByteArray &listFile)
+{
+    DIR *dir = ::opendir(root.constData());
+    QFile list(QFile::decodeName(listFile));
+    if (!dir || !list.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (dir)
+            ::closedir(dir);
+        return {};
+    }
+    const QString folder = QDir(QFile::decodeName(root)).absolutePath() + u'/';
+    NameList result;
+    result.files = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        struct stat st {};
+        const bool file = entry->d_type == DT_REG
+            || (entry->d_type == DT_UNKNOWN && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISREG(st.st_mode));
+        if (!file)
+            continue;
+        const QByteArray name(entry->d_name);
+        list.write(root + '/' + name);
+        list.write("", 1);
+        // The folder's digits count towards the width too.
+        result.width = std::max(result.width, digitsBeforeExtension(folder + QFile::decodeName(name), u'/'));
+        ++result.files;
+    }
+    ::closedir(dir);
+    if (!list.flush())
+        return {};
+    return result;
+}
+
+int benchNames(const QByteArray &cli, const QByteArray &root, int runs, const QByteArray &base)
+{
+    const QByteArray output = base + "/names-out";
+    const QByteArray errFile = base + "/err";
+    const QByteArray listFile = base + "/names";
+    ::mkdir(output.constData(), 0755);
+    const NameList list = writeNameList(root, listFile);
+    const qint64 files = list.files;
+    if (files <= 0) {
+        std::fprintf(stderr, "no files to list in %s\n", root.constData());
+        return 1;
+    }
+    // Both pad to the same width, so both make the same names.
+    const QByteArray width = QByteArray::number(list.width);
+    const std::vector<QByteArray> dryRun{cli, "--dry-run", "-o", output, root};
+    const std::vector<QByteArray> fileRename{"file-rename", "-n", "-0",
+                                             "s/(\\d+)(?=\\.[^.]*$)/sprintf(\"%0" + width + "d\",$1)/e"};
+    const bool haveFileRename = !QStandardPaths::findExecutable(QStringLiteral("file-rename")).isEmpty();
+    if (!haveFileRename)
+        std::printf("file-rename is not installed: apt-get install rename (its comparison is left out)\n");
+
+    measure(dryRun, errFile); // warm the caches for both
+    if (haveFileRename)
+        measure(fileRename, errFile, listFile);
+    std::vector<Measure> renames, cliRuns;
+    std::vector<double> ratios, cpuRatios;
+    QByteArray summary, renameSummary;
+    for (int round = 0; round < runs; ++round) {
+        // Take turns at going first, so neither lives off the other's cache.
+        Measure r, c;
+        if (haveFileRename && round % 2) {
+            r = measure(fileRename, errFile, listFile);
+            renameSummary = lastLine(errFile);
+        }
+        c = measure(dryRun, errFile);
+        summary = lastLine(errFile);
+        if (haveFileRename && !(round % 2)) {
+            r = measure(fileRename, errFile, listFile);
+            renameSummary = lastLine(errFile);
+        }
+        cliRuns.push_back(c);
+        if (haveFileRename) {
+            renames.push_back(r);
+            ratios.push_back(c.wallMs / r.wallMs);
+            cpuRatios.push_back(c.cpuMs / r.cpuMs);
+        }
+    }
+    const Measure c = median(cliRuns);
+    std::printf("names only, %lld files in one folder, padded to %d digits:\n", qlonglong(files), list.width);
+    std::printf("  zerofold-cli --dry-run: %8.0f ms wall %8.0f ms cpu %8ld KB peak  (exit %d; %s)\n", c.wallMs,
+                c.cpuMs, c.peakKb, c.exitCode, summary.constData());
+    if (haveFileRename) {
+        const Measure r = median(renames);
+        const Spread ratio = spreadOf(ratios);
+        const Spread cpuRatio = spreadOf(cpuRatios);
+        std::printf("  file-rename -n:         %8.0f ms wall %8.0f ms cpu %8ld KB peak  (exit %d%s%s; medians of %d)\n",
+                    r.wallMs, r.cpuMs, r.peakKb, r.exitCode, renameSummary.isEmpty() ? "" : "; ",
+                    renameSummary.constData(), runs);
+        std::printf("  ratio zerofold-cli / file-rename over %d paired runs: median %.2fx, min %.2fx, max %.2fx "
+                    "wall; median %.2fx, min %.2fx, max %.2fx cpu (goal: under 1x, keep ahead)\n",
+                    runs, ratio.median, ratio.min, ratio.max, cpuRatio.median, cpuRatio.min, cpuRatio.max);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     std::vector<qint64> sizes{1'000'000};
     int runs = 3;
+    qint64 names = 0;
     QByteArray given;
     QByteArray cli(ZEROFOLD_CLI);
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
-        if (arg == "--sizes" && i + 1 < argc) {
+        if (arg == "--names") {
+            names = 100'000;
+            bool number = false;
+            const qint64 n = i + 1 < argc ? QByteArray(argv[i + 1]).toLongLong(&number) : 0;
+            if (number) {
+                names = std::max(1LL, n);
+                ++i;
+            }
+        } else if (arg == "--sizes" && i + 1 < argc) {
             sizes.clear();
             for (const QByteArray &size : QByteArray(argv[++i]).split(','))
                 sizes.push_back(std::max(1000LL, size.toLongLong()));
@@ -216,6 +369,16 @@ int main(int argc, char **argv)
     }
     QTemporaryDir scratch;
     const QByteArray base = QFile::encodeName(scratch.path());
+    if (names > 0) {
+        // An existing folder of numbered files may be named instead.
+        const QByteArray folder =
+            !given.isEmpty() ? given : "/tmp/zerofold-bench/names-" + QByteArray::number(names);
+        if (given.isEmpty() && !ensureFolder(folder, names)) {
+            std::fprintf(stderr, "could not build the folder %s\n", folder.constData());
+            return 1;
+        }
+        return benchNames(cli, folder, runs, base);
+    }
     std::vector<SizeResult> results;
     for (const qint64 files : sizes) {
         // An existing tree of that shape may be named instead.
