@@ -5,8 +5,7 @@
 // `zerofold-cli --dry-run` over a tree of numbered files, 1,000 to a folder
 // (default 1,000,000 files), next to `find DIR -type f` on the same tree in
 // the same run: the paired ratio on the clock and in processor time, peak
-// memory, and the memory per row beyond the path texts the program must
-// hold. With several sizes it also shows how the time grows with the rows.
+// memory, and the memory per row. With several sizes it also shows how the time grows with the rows.
 // find takes the file type from the folder listing; the dry run also looks
 // at each To. `find -size` looks at every file once, which shows what such
 // a look costs here. Trees are kept under /tmp/zerofold-bench and reused.
@@ -130,16 +129,6 @@ bool ensureTree(const QByteArray &root, qint64 files)
     return true;
 }
 
-// UTF-16 bytes of every From path of such a tree (2 per character).
-qint64 pathTextBytes(const QByteArray &root, qint64 files)
-{
-    qint64 bytes = 0;
-    for (qint64 k = 0; k < files; ++k)
-        bytes += 2 * (root.size() + 7 + QByteArray::number(k / kFilesPerFolder).size() + 5
-                      + QByteArray::number(k + 1).size() + 4);
-    return bytes;
-}
-
 struct SizeResult
 {
     qint64 files = 0;
@@ -198,10 +187,9 @@ SizeResult benchOne(const QByteArray &cli, const QByteArray &root, qint64 files,
                 "median %.2fx, min %.2fx, max %.2fx cpu (goal: within 1.5x)\n",
                 runs, ratio.median, ratio.min, ratio.max, cpuRatio.median, cpuRatio.min, cpuRatio.max);
     const double perRow = (c.peakKb - idle.peakKb) * 1024.0 / double(files);
-    const double texts = double(pathTextBytes(root, files)) / double(files);
-    std::printf("  memory: %.1f bytes per row above the idle program (%ld KB), of which path texts %.1f; "
-                "%.1f beyond them (goal: under 100 bytes per row in all)\n",
-                perRow, idle.peakKb, texts, perRow - texts);
+    std::printf("  memory: %.1f bytes per row above the idle program (%ld KB) (goal: under 100 bytes per "
+                "row in all)\n",
+                perRow, idle.peakKb);
     std::fflush(stdout);
     return {files, c.wallMs};
 }

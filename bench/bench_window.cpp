@@ -337,7 +337,7 @@ int main(int argc, char **argv)
     const Spread cpuRatio = spreadOf(cpuRatios);
     std::printf("%-52s %8.2fx (%.2f-%.2f)\n", "  the same in CPU time of the process", cpuRatio.median,
                 cpuRatio.min, cpuRatio.max);
-    std::printf("%-52s %8.0f MiB   goal: under 350 MiB\n", "peak memory of the process (VmHWM), first run",
+    std::printf("%-52s %8.0f MiB   goal: under 200 MiB\n", "peak memory of the process (VmHWM), first run",
                 firstPeakMiB);
     std::printf("%-52s %8.0f MiB\n", "  after every run", mebibytes(statusBytes("VmHWM")));
     return 0;

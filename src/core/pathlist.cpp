@@ -142,7 +142,6 @@ void PathList::append(const PathList &other)
         m_entries.insert(m_entries.end(), other.m_entries.begin(), other.m_entries.end());
         return;
     }
-    reserve(size() + other.size());
     quint32 theirs = ~quint32(0);
     quint32 ours = 0;
     for (const Entry &entry : other.m_entries) {
