@@ -51,6 +51,25 @@ QByteArray encoded(QStringView name)
 #endif
 }
 
+// encoded() into `out`, whose room is kept for the next name.
+void encodeInto(QStringView name, QByteArray &out)
+{
+#ifndef Q_OS_WIN
+    const char16_t *chars = name.utf16();
+    char16_t any = 0;
+    for (qsizetype i = 0; i < name.size(); ++i)
+        any |= chars[i];
+    if (any < 0x80) {
+        out.resize(name.size());
+        char *bytes = out.data();
+        for (qsizetype i = 0; i < name.size(); ++i)
+            bytes[i] = char(chars[i]);
+        return;
+    }
+#endif
+    out = encoded(name);
+}
+
 int openFolder(const QString &folder)
 {
     const QByteArray encoded = QFile::encodeName(folder);
@@ -285,6 +304,10 @@ struct RowChecker::Impl
     UniqueFd fromFolderFd;
     bool fromFolderIsOutput = false;
     bool fromFolderKnown = false;
+    // Room for the names of the row being checked.
+    QString toName;
+    QByteArray encodedFrom;
+    QByteArray encodedTo;
     // Rows whose From the collecting saw as a plain file: for the first
     // pass only, since later ones must see the disk as it is then.
     std::vector<bool> plainRows;
@@ -436,7 +459,8 @@ RowCheck RowChecker::check(int row)
         source.st_mode = S_IFREG;
         sourceIdKnown = false;
     } else {
-        const QByteArray encodedFrom = encoded(fromName);
+        QByteArray &encodedFrom = d->encodedFrom;
+        encodeInto(fromName, encodedFrom);
         const ListedEntry *listed = d->fromListed ? d->fromEntries.find(encodedFrom) : nullptr;
         if (d->fromListed && !listed)
             return {RowStatus::NotAFile, StatusDetail::Missing};
@@ -455,7 +479,8 @@ RowCheck RowChecker::check(int row)
     if (!S_ISREG(source.st_mode))
         return {RowStatus::NotAFile, StatusDetail::Special};
 
-    const QString toName = m_plan.toName(row);
+    QString &toName = d->toName;
+    m_plan.toNameInto(row, toName);
     if (d->fromFolderIsOutput && fromName == toName)
         return {RowStatus::Unchanged, StatusDetail::None};
     const int clashRow = d->caseInsensitive ? d->foldedClashes.value(row, -1) : m_plan.clashesWith(row);
@@ -463,7 +488,8 @@ RowCheck RowChecker::check(int row)
         return {RowStatus::Clash, StatusDetail::None, clashRow};
     if (d->inputNames.contains(d->caseInsensitive ? toName.toCaseFolded() : toName))
         return {RowStatus::Input, StatusDetail::None};
-    const QByteArray encodedTo = encoded(toName);
+    QByteArray &encodedTo = d->encodedTo;
+    encodeInto(toName, encodedTo);
     if (encodedTo.size() > d->nameMax)
         return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
     if (!d->outputExists)

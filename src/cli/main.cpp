@@ -322,6 +322,7 @@ private:
         RowChecker checker(plan, RowChecker::Mode::Listed, setup);
         RowPrinter printer(STDOUT_FILENO, m_o.json, m_bar);
         const int n = plan.count();
+        QString toName;
         for (int row = 0; row < n; ++row) {
             if (g_stop) {
                 m_bar.clear();
@@ -335,8 +336,11 @@ private:
             const RowCheck check = checker.check(row);
             const bool kept = wouldClobber(check);
             ++m_counts[kept ? kKept : int(check.status)];
-            if (!m_o.quiet)
-                printer.planned(plan.from(row), plan.to(row), kept ? kKeptWord : statusName(check.status));
+            if (!m_o.quiet) {
+                plan.toNameInto(row, toName);
+                printer.planned(plan.fromFolder(row), plan.fromName(row), plan.toFolder(), toName,
+                                kept ? kKeptWord : statusName(check.status));
+            }
             if (isRefused(check.status) || kept) {
                 const RowCheck refused = kept ? keptByNoClobber(check) : check;
                 say(QStringLiteral("would not be written: %1: %2")

@@ -191,12 +191,29 @@ void appendJsonString(QByteArray &out, const QString &text)
     out += '"';
 }
 
-void RowPrinter::line(const QString &from, const QString &to, const QString &word)
+void RowPrinter::appendWord(const QString &word)
 {
     if (!appendPlainAscii(m_buffer, word))
         m_buffer += word.toUtf8();
     for (qsizetype pad = std::min<qsizetype>(word.size(), kWordWidth); pad < kWordWidth + 2; ++pad)
         m_buffer += ' ';
+}
+
+void RowPrinter::appendFolder(ShownFolder &folder, QStringView text)
+{
+    // Folder texts stay where they are for the whole run.
+    if (text.data() != folder.text || text.size() != folder.size) {
+        folder.text = text.data();
+        folder.size = text.size();
+        folder.bytes.clear();
+        appendShown(folder.bytes, text);
+    }
+    m_buffer += folder.bytes;
+}
+
+void RowPrinter::line(const QString &from, const QString &to, const QString &word)
+{
+    appendWord(word);
     appendShown(m_buffer, from);
     m_buffer += " -> ";
     appendShown(m_buffer, to);
@@ -217,12 +234,22 @@ void RowPrinter::jsonFields(std::initializer_list<std::pair<const char *, const 
     m_buffer += "}\n";
 }
 
-void RowPrinter::planned(const QString &from, const QString &to, const QString &status)
+void RowPrinter::planned(QStringView fromFolder, QStringView fromName, QStringView toFolder, QStringView toName,
+                         const QString &status)
 {
-    if (m_json)
+    if (m_json) {
+        const QString from = fromFolder.toString().append(fromName);
+        const QString to = toFolder.toString().append(toName);
         jsonFields({{"from", &from}, {"to", &to}, {"status", &status}});
-    else
-        line(from, to, status);
+    } else {
+        appendWord(status);
+        appendFolder(m_fromFolder, fromFolder);
+        appendShown(m_buffer, fromName);
+        m_buffer += " -> ";
+        appendFolder(m_toFolder, toFolder);
+        appendShown(m_buffer, toName);
+        m_buffer += '\n';
+    }
     rowDone();
 }
 

@@ -27,8 +27,10 @@ public:
     RowPrinter(const RowPrinter &) = delete;
     RowPrinter &operator=(const RowPrinter &) = delete;
 
-    // A row of a dry run.
-    void planned(const QString &from, const QString &to, const QString &status);
+    // A row of a dry run, each path as its folder and its name: a folder
+    // is encoded once for all its rows.
+    void planned(QStringView fromFolder, QStringView fromName, QStringView toFolder, QStringView toName,
+                 const QString &status);
     // A row of a run: its status before the copy, what became of it, and why.
     void ran(const QString &from, const QString &to, const QString &status, const QString &result,
              const QString &reason);
@@ -43,6 +45,15 @@ private:
     // One JSON object on a line of its own, its values texts.
     void jsonFields(std::initializer_list<std::pair<const char *, const QString *>> fields);
     void rowDone();
+    // A folder's shown bytes, kept while its rows go by.
+    struct ShownFolder
+    {
+        const QChar *text = nullptr;
+        qsizetype size = -1;
+        QByteArray bytes;
+    };
+    void appendFolder(ShownFolder &folder, QStringView text);
+    void appendWord(const QString &word);
 
     int m_fd;
     bool m_json;
@@ -50,6 +61,8 @@ private:
     bool m_closed = false;
     ProgressBar &m_bar;
     QByteArray m_buffer;
+    ShownFolder m_fromFolder;
+    ShownFolder m_toFolder;
 };
 
 // Appends `text` to `out` in UTF-8 with what a terminal would obey or a

@@ -188,6 +188,13 @@ int Plan::digits(const Row &row) const
 
 QString Plan::formed(const Row &row, bool withFolder) const
 {
+    QString out;
+    formInto(row, withFolder, out);
+    return out;
+}
+
+void Plan::formInto(const Row &row, bool withFolder, QString &out) const
+{
     const QStringView name = m_data->paths.name(row.input);
     const QStringView prefix = name.left(row.numberStart);
     const QStringView value = name.mid(row.numberEnd - row.significant, row.significant);
@@ -195,15 +202,18 @@ QString Plan::formed(const Row &row, bool withFolder) const
     const qsizetype zeros = digits(row) - row.significant;
     const QStringView folder = withFolder ? QStringView(m_folder) : QStringView();
 
-    QString out(folder.size() + prefix.size() + zeros + value.size() + extension.size(),
-                Qt::Uninitialized);
+    out.resize(folder.size() + prefix.size() + zeros + value.size() + extension.size());
     QChar *p = out.data();
     p = std::copy(folder.begin(), folder.end(), p);
     p = std::copy(prefix.begin(), prefix.end(), p);
     p = std::fill_n(p, zeros, QLatin1Char('0'));
     p = std::copy(value.begin(), value.end(), p);
     std::copy(extension.begin(), extension.end(), p);
-    return out;
+}
+
+void Plan::toNameInto(int row, QString &out) const
+{
+    formInto(m_data->rows[size_t(row)], false, out);
 }
 
 const PathList &Plan::inputs() const

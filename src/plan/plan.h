@@ -54,6 +54,8 @@ public:
     QString to(int row) const;
     // The file name part of to(row).
     QString toName(int row) const;
+    // The same into `out`, whose room is kept for the next row.
+    void toNameInto(int row, QString &out) const;
     // to(row) without its file name: the output folder and one separator.
     const QString &toFolder() const { return m_folder; }
 
@@ -94,6 +96,7 @@ private:
     static QHash<int, int> findClashes(const Data &data, bool caseFolded, const YieldFn &yield,
                                        const std::vector<quint32> &hashes);
     QString formed(const Row &row, bool withFolder) const;
+    void formInto(const Row &row, bool withFolder, QString &out) const;
 
     struct Data
     {
