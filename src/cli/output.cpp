@@ -199,7 +199,7 @@ void RowPrinter::appendWord(const QString &word)
         m_buffer += ' ';
 }
 
-void RowPrinter::appendFolder(ShownFolder &folder, QStringView text)
+const QByteArray &RowPrinter::shownFolder(ShownFolder &folder, QStringView text)
 {
     // Folder texts stay where they are for the whole run.
     if (text.data() != folder.text || text.size() != folder.size) {
@@ -208,7 +208,53 @@ void RowPrinter::appendFolder(ShownFolder &folder, QStringView text)
         folder.bytes.clear();
         appendShown(folder.bytes, text);
     }
-    m_buffer += folder.bytes;
+    return folder.bytes;
+}
+
+void RowPrinter::appendFolder(ShownFolder &folder, QStringView text)
+{
+    m_buffer += shownFolder(folder, text);
+}
+
+namespace {
+
+// Narrows printable ASCII without a backslash; false at anything else.
+bool narrowPlain(char *to, QStringView text)
+{
+    const char16_t *from = text.utf16();
+    char16_t bad = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = from[i];
+        bad |= char16_t(c < 0x20 || c >= 0x7F || c == u'\\');
+        to[i] = char(c);
+    }
+    return bad == 0;
+}
+
+} // namespace
+
+bool RowPrinter::plainLine(QStringView fromFolder, QStringView fromName, QStringView toFolder, QStringView toName,
+                           const QString &word)
+{
+    // The usual row, written in one piece: every name plain ASCII.
+    const QByteArray &shownFrom = shownFolder(m_fromFolder, fromFolder);
+    const QByteArray &shownTo = shownFolder(m_toFolder, toFolder);
+    const qsizetype pad = std::max<qsizetype>(kWordWidth + 2 - word.size(), 2);
+    const qsizetype start = m_buffer.size();
+    m_buffer.resize(start + word.size() + pad + shownFrom.size() + fromName.size() + 4 + shownTo.size()
+                    + toName.size() + 1);
+    char *at = m_buffer.data() + start;
+    bool plain = narrowPlain(at, word);
+    at = std::fill_n(at + word.size(), pad, ' ');
+    at = std::copy_n(shownFrom.constData(), shownFrom.size(), at);
+    plain = narrowPlain(at, fromName) && plain;
+    at = std::copy_n(" -> ", 4, at + fromName.size());
+    at = std::copy_n(shownTo.constData(), shownTo.size(), at);
+    plain = narrowPlain(at, toName) && plain;
+    at[toName.size()] = '\n';
+    if (!plain)
+        m_buffer.truncate(start);
+    return plain;
 }
 
 void RowPrinter::line(const QString &from, const QString &to, const QString &word)
@@ -241,7 +287,7 @@ void RowPrinter::planned(QStringView fromFolder, QStringView fromName, QStringVi
         const QString from = fromFolder.toString().append(fromName);
         const QString to = toFolder.toString().append(toName);
         jsonFields({{"from", &from}, {"to", &to}, {"status", &status}});
-    } else {
+    } else if (!plainLine(fromFolder, fromName, toFolder, toName, status)) {
         appendWord(status);
         appendFolder(m_fromFolder, fromFolder);
         appendShown(m_buffer, fromName);

@@ -52,7 +52,12 @@ private:
         qsizetype size = -1;
         QByteArray bytes;
     };
+    static const QByteArray &shownFolder(ShownFolder &folder, QStringView text);
     void appendFolder(ShownFolder &folder, QStringView text);
+    // A table row of plain ASCII names in one piece; false, writing
+    // nothing, for a row that needs escapes or encoding.
+    bool plainLine(QStringView fromFolder, QStringView fromName, QStringView toFolder, QStringView toName,
+                   const QString &word);
     void appendWord(const QString &word);
 
     int m_fd;
