@@ -13,69 +13,48 @@ namespace {
 // Names go into blocks of 64 Ki characters, so a name's place is a block
 // number and an offset in 32 bits; a longer name gets a block of its own.
 constexpr quint32 kBlockChars = 1u << 16;
-// A name is stored after its length: one character, or three when the
-// length does not fit in one.
-constexpr char16_t kLongLength = 0xFFFF;
 
 } // namespace
 
-struct PathList::Store
+quint32 PathList::Store::addFolder(QStringView folder)
 {
-    std::vector<QString> folders;
-    std::vector<std::unique_ptr<char16_t[]>> blocks;
-    quint32 capacity = 0; // of the last block
-    quint32 used = 0;     // of it
-
-    quint32 addFolder(QStringView folder)
-    {
-        // Files come folder by folder.
-        if (!folders.empty() && folders.back() == folder)
-            return quint32(folders.size() - 1);
-        folders.push_back(folder.toString());
+    // Files come folder by folder.
+    if (!folders.empty() && folders.back() == folder)
         return quint32(folders.size() - 1);
-    }
+    folders.push_back(folder.toString());
+    return quint32(folders.size() - 1);
+}
 
-    quint32 addName(QStringView name)
-    {
-        const size_t size = size_t(name.size());
-        const quint32 head = size < kLongLength ? 1 : 3;
-        const size_t need = size + head;
-        if (blocks.size() >= kBlockChars)
-            throw std::length_error("too many names for one list");
-        quint32 offset = used;
-        if (need > capacity - used) {
-            // Small lists stay small; a block never outgrows the offsets.
-            const quint32 next = std::min(kBlockChars, std::max(256u, capacity * 2));
-            capacity = quint32(std::max<size_t>(need, next));
-            blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(capacity));
-            offset = 0;
-        }
-        char16_t *at = blocks.back().get() + offset;
-        if (head == 1) {
-            at[0] = char16_t(size);
-        } else {
-            at[0] = kLongLength;
-            at[1] = char16_t(size & 0xFFFF);
-            at[2] = char16_t(size >> 16);
-        }
-        std::memcpy(at + head, name.utf16(), size * sizeof(char16_t));
-        used = quint32(offset + need);
-        // A name too long for a shared block fills its own.
-        if (capacity > kBlockChars)
-            capacity = used = 0;
-        return quint32(blocks.size() - 1) << 16 | offset;
+quint32 PathList::Store::addName(QStringView name)
+{
+    const size_t size = size_t(name.size());
+    const quint32 head = size < kLongLength ? 1 : 3;
+    const size_t need = size + head;
+    if (blocks.size() >= kBlockChars)
+        throw std::length_error("too many names for one list");
+    quint32 offset = used;
+    if (need > capacity - used) {
+        // Small lists stay small; a block never outgrows the offsets.
+        const quint32 next = std::min(kBlockChars, std::max(256u, capacity * 2));
+        capacity = quint32(std::max<size_t>(need, next));
+        blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(capacity));
+        offset = 0;
     }
-
-    const char16_t *nameAt(quint32 name) const { return blocks[name >> 16].get() + (name & 0xFFFF); }
-
-    QStringView nameText(quint32 name) const
-    {
-        const char16_t *at = nameAt(name);
-        if (at[0] != kLongLength)
-            return QStringView(at + 1, qsizetype(at[0]));
-        return QStringView(at + 3, qsizetype(at[1]) | qsizetype(at[2]) << 16);
+    char16_t *at = blocks.back().get() + offset;
+    if (head == 1) {
+        at[0] = char16_t(size);
+    } else {
+        at[0] = kLongLength;
+        at[1] = char16_t(size & 0xFFFF);
+        at[2] = char16_t(size >> 16);
     }
-};
+    std::memcpy(at + head, name.utf16(), size * sizeof(char16_t));
+    used = quint32(offset + need);
+    // A name too long for a shared block fills its own.
+    if (capacity > kBlockChars)
+        capacity = used = 0;
+    return quint32(blocks.size() - 1) << 16 | offset;
+}
 
 PathList::PathList(QChar sep) : m_sep(sep) {}
 
@@ -102,26 +81,6 @@ QString PathList::at(qsizetype i) const
     std::memcpy(out, folderPart.data(), size_t(folderPart.size()) * sizeof(QChar));
     std::memcpy(out + folderPart.size(), namePart.data(), size_t(namePart.size()) * sizeof(QChar));
     return path;
-}
-
-QStringView PathList::folderText(quint32 folder) const
-{
-    return m_store->folders[folder];
-}
-
-QStringView PathList::nameText(quint32 name) const
-{
-    return m_store->nameText(name);
-}
-
-void PathList::prefetch(qsizetype i) const
-{
-#if defined(__GNUC__)
-    if (i >= 0 && i < size())
-        __builtin_prefetch(m_store->nameAt(m_entries[size_t(i)].name));
-#else
-    Q_UNUSED(i);
-#endif
 }
 
 void PathList::append(QStringView path)

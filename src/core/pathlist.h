@@ -47,10 +47,18 @@ public:
     const Entry &entry(qsizetype i) const { return m_entries[size_t(i)]; }
     // Rows with the same folder index have the same folder; rows appended
     // apart may hold the same folder under two indexes.
-    QStringView folderText(quint32 folder) const;
-    QStringView nameText(quint32 name) const;
+    QStringView folderText(quint32 folder) const { return m_store->folders[folder]; }
+    QStringView nameText(quint32 name) const { return m_store->nameText(name); }
     // Brings the row's name into the cache ahead of its use.
-    void prefetch(qsizetype i) const;
+    void prefetch(qsizetype i) const
+    {
+#if defined(__GNUC__)
+        if (i >= 0 && i < size())
+            __builtin_prefetch(m_store->nameAt(m_entries[size_t(i)].name));
+#else
+        Q_UNUSED(i);
+#endif
+    }
 
     void reserve(qsizetype n) { m_entries.reserve(size_t(n)); }
     void append(QStringView path);
@@ -64,9 +72,30 @@ public:
 
     QStringList toStringList() const;
 
-    struct Store;
-
 private:
+    struct Store
+    {
+        // A name is stored after its length: one character, or three when
+        // the length does not fit in one.
+        static constexpr char16_t kLongLength = 0xFFFF;
+
+        std::vector<QString> folders;
+        std::vector<std::unique_ptr<char16_t[]>> blocks;
+        quint32 capacity = 0; // of the last block
+        quint32 used = 0;     // of it
+
+        quint32 addFolder(QStringView folder);
+        quint32 addName(QStringView name);
+        const char16_t *nameAt(quint32 name) const { return blocks[name >> 16].get() + (name & 0xFFFF); }
+        QStringView nameText(quint32 name) const
+        {
+            const char16_t *at = nameAt(name);
+            if (at[0] != kLongLength)
+                return QStringView(at + 1, qsizetype(at[0]));
+            return QStringView(at + 3, qsizetype(at[1]) | qsizetype(at[2]) << 16);
+        }
+    };
+
     Store &store();
 
     // Made at the first append.

@@ -48,27 +48,23 @@ bool readFolder(const QByteArray &encodedDir, FolderSnapshot &snapshot)
     return true;
 }
 
-// prefix + the listed name, built once; null when the name has no text.
-// Appends the entry's name to `names` as text; false, leaving `names` as
-// it was, when its bytes are not text.
-bool appendName(QString &names, const char *name, qsizetype size)
+// Writes the entry's name as text at `out`, which has room for `size`
+// characters (valid UTF-8 never takes more); its length, or -1 when its
+// bytes are not text.
+qsizetype writeName(QChar *out, const char *name, qsizetype size)
 {
     bool ascii = true;
-    for (qsizetype i = 0; i < size && ascii; ++i)
-        ascii = static_cast<unsigned char>(name[i]) < 0x80;
-    if (!ascii) {
-        const QString text = entryName(name, size);
-        if (text.isNull())
-            return false;
-        names += text;
-        return true;
-    }
-    const qsizetype start = names.size();
-    names.resize(start + size);
-    QChar *out = names.data() + start;
-    for (qsizetype i = 0; i < size; ++i)
+    for (qsizetype i = 0; i < size; ++i) {
+        ascii = ascii && static_cast<unsigned char>(name[i]) < 0x80;
         out[i] = QLatin1Char(name[i]);
-    return true;
+    }
+    if (ascii)
+        return size;
+    const QString text = entryName(name, size);
+    if (text.isNull() || text.size() > size)
+        return -1;
+    std::copy(text.constBegin(), text.constEnd(), out);
+    return text.size();
 }
 
 } // namespace
@@ -125,15 +121,15 @@ PathList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern,
     // The names are decoded into one text, not one each.
     struct Taken
     {
-        qsizetype start;
-        qsizetype size;
         NameSortKey key;
+        quint32 start;
+        quint32 size;
         bool plain;
     };
     std::vector<Taken> taken;
     taken.reserve(snapshot.kinds.size());
-    QString names;
-    names.reserve(snapshot.names.size());
+    QString names(snapshot.names.size(), Qt::Uninitialized);
+    qsizetype used = 0;
     const char *raw = snapshot.names.constData();
     for (const fsplatform::EntryKind kind : snapshot.kinds) {
         const char *entry = raw;
@@ -141,8 +137,8 @@ PathList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern,
         raw += size + 1;
         if (entry[0] == '~' || encodedDir.size() + size > fsplatform::MaxPathBytes)
             continue;
-        const qsizetype start = names.size();
-        if (!appendName(names, entry, size)) {
+        const qsizetype length = writeName(names.data() + used, entry, size);
+        if (length < 0) {
             // Told by its bytes when it would have been loaded.
             int attributes = -1;
             if (wildcard.matches(QFile::decodeName(QByteArray::fromRawData(entry, size)))
@@ -150,11 +146,9 @@ PathList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern,
                 m_snapshots->lostNames.append(QFile::encodeName(prefix) + QByteArray(entry, size));
             continue;
         }
-        const QStringView name = QStringView(names).mid(start);
-        if (!wildcard.matches(name)) {
-            names.truncate(start);
+        const QStringView name = QStringView(names).mid(used, length);
+        if (!wildcard.matches(name))
             continue;
-        }
         bool take = false;
         const bool plainFile = kind == fsplatform::EntryKind::PlainFile && entry[0] != '.';
         if (plainFile) {
@@ -169,10 +163,10 @@ PathList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern,
             int attributes = -1;
             take = folder.openWithoutAccess(entry, &attributes) && attributes != kSkippedAttributes;
         }
-        if (take)
-            taken.push_back({start, names.size() - start, nameSortKey(name), plainFile});
-        else
-            names.truncate(start);
+        if (take) {
+            taken.push_back({nameSortKey(name), quint32(used), quint32(length), plainFile});
+            used += length;
+        }
     }
     const QStringView all(names);
     std::sort(taken.begin(), taken.end(), [all](const Taken &a, const Taken &b) {
