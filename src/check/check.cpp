@@ -209,6 +209,7 @@ public:
     {
         m_names.clear();
         m_slots.clear();
+        m_count = 0;
         const int fd = folderFd < 0 ? -1 : ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return false;
@@ -225,6 +226,7 @@ public:
             m_names.append(name);
         }
         ::closedir(dir);
+        m_count = entries.size();
         m_slots.assign(std::bit_ceil(std::max<size_t>(16, entries.size() * 2)), Slot{0, 0, 0, {}});
         const size_t mask = m_slots.size() - 1;
         for (const Slot &entry : entries) {
@@ -238,7 +240,8 @@ public:
 
     const ListedEntry *find(QByteArrayView name) const
     {
-        if (m_slots.empty() || name.isEmpty())
+        // An empty output folder is the usual one.
+        if (m_count == 0 || name.isEmpty())
             return nullptr;
         const size_t hash = hashOf(name);
         const size_t mask = m_slots.size() - 1;
@@ -263,6 +266,7 @@ private:
 
     QByteArray m_names;
     std::vector<Slot> m_slots;
+    size_t m_count = 0;
 };
 
 // Rows from one folder worth reading the folder for instead of looking at

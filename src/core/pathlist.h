@@ -52,12 +52,8 @@ public:
     // Brings the row's name into the cache ahead of its use.
     void prefetch(qsizetype i) const
     {
-#if defined(__GNUC__)
         if (i >= 0 && i < size())
-            __builtin_prefetch(m_store->nameAt(m_entries[size_t(i)].name));
-#else
-        Q_UNUSED(i);
-#endif
+            prefetchAddress(m_store->nameAt(m_entries[size_t(i)].name));
     }
 
     void reserve(qsizetype n) { m_entries.reserve(size_t(n)); }

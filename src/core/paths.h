@@ -30,6 +30,16 @@ inline qsizetype lastIndexOfChar(QStringView text, QChar c)
     return -1;
 }
 
+// Asks for the memory at `address` to be brought into the cache.
+inline void prefetchAddress(const void *address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    Q_UNUSED(address);
+#endif
+}
+
 // Asks for the start of `text` to be brought into the cache: a pass over
 // a million paths waits on memory far more than it computes, so it asks a
 // few paths ahead of the one it is at.

@@ -132,6 +132,10 @@ QHash<int, int> Plan::findClashes(const Data &data, bool caseFolded, const Yield
             if (yield)
                 yield();
         }
+        // The table is larger than the cache: its slots are asked for ahead.
+        constexpr size_t kAhead = 8;
+        if (size_t(i) + kAhead < hashes.size())
+            prefetchAddress(&firstOfName[hashes[size_t(i) + kAhead] & (capacity - 1)]);
         const quint32 hash = size_t(i) < hashes.size() ? hashes[size_t(i)] : clashHash(data.paths.name(rows[size_t(i)].input), rows[size_t(i)], caseFolded);
         for (size_t slot = hash & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
             Slot &entry = firstOfName[slot];
