@@ -17,10 +17,11 @@
 
 // The rename plan: one row per listed path whose base name ends in a number,
 // in list order. A row keeps which listed path it is (the texts are the
-// list's own, shared) and where the number sits in its name; the output folder, the common width and the
-// zeros added or taken away are kept once for the whole plan, so a To text is
-// formed only when it is shown, checked or copied, and "Add Zero", "Remove
-// Zero" and a new output folder cost the same for ten rows or a million.
+// list's own, shared) and where the number sits in its name; the output
+// folder, the common width and the zeros added or taken away are kept once
+// for the whole plan, so a To text is formed only when it is shown, checked
+// or copied, and "Add Zero", "Remove Zero" and a new output folder cost the
+// same for ten rows or a million.
 // Copies share the rows, so a run can keep the plan as it stood at its start.
 class Plan
 {
