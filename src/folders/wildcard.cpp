@@ -110,20 +110,6 @@ NameSortKey nameSortKey(QStringView name)
     return key;
 }
 
-int keyOrder(const NameSortKey &a, const NameSortKey &b)
-{
-    // Eight folded ASCII characters that differ decide as nameLess's first
-    // loop does; a name that ends there has zero bytes, and sorts first.
-    if (a.first == 0 || b.first == 0)
-        return 0;
-    if (a.first != b.first)
-        return a.first < b.first ? -1 : 1;
-    // The same first eight, both longer: the next eight decide alike.
-    if (a.second == 0 || b.second == 0 || a.second == b.second)
-        return 0;
-    return a.second < b.second ? -1 : 1;
-}
-
 bool nameLess(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());

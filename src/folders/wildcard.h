@@ -35,4 +35,16 @@ struct NameSortKey
 };
 NameSortKey nameSortKey(QStringView name);
 // -1 when a sorts before b, 1 when after, 0 when the keys cannot tell.
-int keyOrder(const NameSortKey &a, const NameSortKey &b);
+inline int keyOrder(const NameSortKey &a, const NameSortKey &b)
+{
+    // Eight folded ASCII characters that differ decide as nameLess's first
+    // loop does; a name that ends there has zero bytes, and sorts first.
+    if (a.first == 0 || b.first == 0)
+        return 0;
+    if (a.first != b.first)
+        return a.first < b.first ? -1 : 1;
+    // The same first eight, both longer: the next eight decide alike.
+    if (a.second == 0 || b.second == 0 || a.second == b.second)
+        return 0;
+    return a.second < b.second ? -1 : 1;
+}

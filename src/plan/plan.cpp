@@ -19,8 +19,8 @@ Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, con
 {
 }
 
-Plan::Plan(const PathList &paths, const QString &outputFolder, const YieldFn &yield)
-    : m_sep(paths.separator())
+Plan::Plan(PathList listed, const QString &outputFolder, const YieldFn &yield)
+    : m_sep(listed.separator())
 {
     int sinceYield = 0;
     const auto pace = [&] {
@@ -32,7 +32,8 @@ Plan::Plan(const PathList &paths, const QString &outputFolder, const YieldFn &yi
     };
     setOutputFolder(outputFolder);
     auto data = std::make_shared<Data>();
-    data->paths = paths;
+    data->paths = std::move(listed);
+    const PathList &paths = data->paths;
     // One pass over the paths: each is read while it is in the cache, and
     // the name a clash is told by is hashed then. A list without digits has
     // no number either, so the width needs no pass of its own.

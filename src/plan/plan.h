@@ -29,7 +29,7 @@ public:
     Plan() = default;
     // Both passes of the padding over `paths`, with To paths in `outputFolder`.
     // `yield` runs every few thousand paths.
-    Plan(const PathList &paths, const QString &outputFolder, const YieldFn &yield = {});
+    Plan(PathList paths, const QString &outputFolder, const YieldFn &yield = {});
     Plan(const QStringList &paths, const QString &outputFolder, QChar sep = nativeSeparator(),
          const YieldFn &yield = {});
 
