@@ -238,6 +238,8 @@ public:
         return true;
     }
 
+    bool isEmpty() const { return m_count == 0; }
+
     const ListedEntry *find(QByteArrayView name) const
     {
         // An empty output folder is the usual one.
@@ -301,7 +303,10 @@ struct RowChecker::Impl
     // Every input by identity: built only when a To with more than one
     // name (a hard link) stands in the output folder.
     std::unordered_set<FileId, FileIdHash> inputIds;
-    bool inputIdsBuilt = false;
+    qsizetype inputIdsDone = 0;
+    quint32 idsFolder = 0;
+    bool idsFolderKnown = false;
+    UniqueFd idsFolderFd;
     // The folder of the last From looked at, kept open.
     QString fromFolder;
     quint32 fromFolderIndex = 0;
@@ -337,24 +342,28 @@ struct RowChecker::Impl
         return same;
     }
 
-    // Looked at only once a file stands at some To, folder by folder.
-    void buildInputIds(const PathList &inputs)
+    // Looked at only once a file stands at some To, folder by folder, up
+    // to `limit` inputs a call; true once every input is known.
+    bool buildInputIds(const PathList &inputs, qsizetype limit)
     {
-        inputIdsBuilt = true;
-        quint32 lastFolder = ~quint32(0);
-        UniqueFd folderFd;
-        for (qsizetype i = 0; i < inputs.size(); ++i) {
-            const PathList::Entry &entry = inputs.entry(i);
-            if (entry.folder != lastFolder) {
-                lastFolder = entry.folder;
+        const qsizetype end = std::min(inputs.size(), inputIdsDone + limit);
+        for (; inputIdsDone < end; ++inputIdsDone) {
+            const PathList::Entry &entry = inputs.entry(inputIdsDone);
+            if (entry.folder != idsFolder || !idsFolderKnown) {
+                idsFolderKnown = true;
+                idsFolder = entry.folder;
                 const QStringView folder = inputs.folderText(entry.folder);
-                folderFd.reset(openFolder(folder.isEmpty() ? QStringLiteral(".") : folder.toString()));
+                idsFolderFd.reset(openFolder(folder.isEmpty() ? QStringLiteral(".") : folder.toString()));
             }
             struct stat st {};
-            const QByteArray name = encoded(inputs.nameText(entry.name));
-            if (folderFd.get() >= 0 && ::fstatat(folderFd.get(), name.constData(), &st, 0) == 0)
+            encodeInto(inputs.nameText(entry.name), encodedFrom);
+            if (idsFolderFd.get() >= 0 && ::fstatat(idsFolderFd.get(), encodedFrom.constData(), &st, 0) == 0)
                 inputIds.insert({st.st_dev, st.st_ino});
         }
+        if (inputIdsDone < inputs.size())
+            return false;
+        idsFolderFd.reset();
+        return true;
     }
 };
 
@@ -418,6 +427,15 @@ void RowChecker::refresh()
     // does not.
     d->outputListed = d->mode == Mode::Listed && d->outputExists && !d->caseInsensitive
         && d->outputEntries.read(d->output.get());
+}
+
+bool RowChecker::prepare(int inputs)
+{
+    // Only a file standing at some To needs them; a listed output folder
+    // says whether one may.
+    if (d->outputListed && d->outputEntries.isEmpty())
+        return true;
+    return d->buildInputIds(m_plan.inputs(), inputs);
 }
 
 bool RowChecker::caseInsensitive() const
@@ -524,8 +542,7 @@ RowCheck RowChecker::check(int row)
         return {RowStatus::Unchanged, StatusDetail::None};
     // An input may reach this file under another name: a hard link, or a
     // listed path that is a link itself.
-    if (!d->inputIdsBuilt)
-        d->buildInputIds(m_plan.inputs());
+    d->buildInputIds(m_plan.inputs(), m_plan.inputs().size());
     if (d->inputIds.count({own.st_dev, own.st_ino}))
         return {RowStatus::Input, StatusDetail::None};
     // Protected as rm sees it: the owner-write bit, whoever runs, or no

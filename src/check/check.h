@@ -120,6 +120,10 @@ public:
     RowCheck check(int row);
     // Begins a new pass: what was read of the folders is read again.
     void refresh();
+    // Does up to `inputs` inputs' worth of the work the first check of a To
+    // that holds a file needs (every input's identity), so that a caller
+    // can yield between parts; true once none is left.
+    bool prepare(int inputs);
     // True when the output folder takes names without regard to case; its
     // clashes are then found on case-folded names.
     bool caseInsensitive() const;

@@ -132,6 +132,9 @@ signals:
     void startWaitingChanged(bool waiting);
 
 private:
+    // Inputs looked at between two yields while a check is prepared.
+    static constexpr int kPrepareBatch = 4096;
+
     void setRemoveZeroEnabled(bool enabled);
     void setOutputFolder(const QString &text);
     // "Add Zero" (add) and "Remove Zero".

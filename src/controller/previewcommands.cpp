@@ -153,6 +153,11 @@ void Controller::checkRows(bool newChecker)
     }
     if (!stillCurrent())
         return stop();
+    // Output folders that hold files need every input looked at: in parts.
+    while (!m_checker->prepare(kPrepareBatch)) {
+        if (!stillCurrent())
+            return stop();
+    }
     const int n = m_preview.count();
     std::vector<RowCheck> batch;
     for (int first = 0; first < n; first += kCheckBatch) {

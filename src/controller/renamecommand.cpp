@@ -116,6 +116,13 @@ bool Controller::renameRows()
             plan.setOutputFolder(m_outputFolder);
             runner.emplace(plan);
         });
+        // Where the preview found files at To, the checks need every input
+        // looked at once: done in parts, so the window keeps answering.
+        bool toHoldsFiles = false;
+        for (int row = 1; row <= m_preview.count() && !toHoldsFiles; ++row)
+            toHoldsFiles = m_preview.check(row).status != RowStatus::New;
+        while (runner && toHoldsFiles && !m_cancelRun && !runner->prepare(kPrepareBatch))
+            guard.step(104, [&] { m_yield(); });
         const int n = runner ? runner->count() : 0;
         outcomes.assign(size_t(n), Runner::cancelled());
         for (int i = 1; i <= n; ++i) {

@@ -70,6 +70,9 @@ public:
     int count() const { return m_plan.count(); }
     const Plan &plan() const { return m_plan; }
 
+    // RowChecker::prepare: a caller that yields does the work a check of a
+    // To that holds a file needs in parts, before the rows.
+    bool prepare(int inputs) { return m_checker->prepare(inputs); }
     // Checks one row: Refused, Unchanged, or Pending for a row to copy.
     RowOutcome check(int row);
     // Copies a row whose check says it is to be written. `yield` runs

@@ -260,6 +260,12 @@ void TestCheck::listedAgreesWithLive()
     Plan plan(inputs, dir.filePath("out"));
     RowChecker live(plan);
     RowChecker listed(plan, RowChecker::Mode::Listed);
+    // Prepared in parts, as the window does between yields: the hard link
+    // to f4 is still told from the inputs.
+    int parts = 1;
+    while (!listed.prepare(3))
+        ++parts;
+    QCOMPARE(parts, 14);
     QCOMPARE(agreeingStatuses(plan, live, listed),
              (QStringList{"input", "new", "not a file", "protected", "replaces"}));
 
