@@ -15,8 +15,12 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <exception>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,45 +55,143 @@ struct SubFolder
     fsplatform::FolderId id;
 };
 
-// Lists the sub-folders of v into `found`, sorted by name. Returns why the
-// listing was refused, if it was; the ones already read are kept.
-fsplatform::ListError listSubFolders(const QString &v, const QByteArray &encoded, Walk &walk,
-                                     QStringList &found, QByteArray &why)
+// One folder's listing as its reader gave it: what the walk needs of each
+// entry, so that the listing can be read on another thread.
+struct Listing
 {
-    fsplatform::DirectoryReader reader(encoded);
-    if (reader.error() != fsplatform::ListError::None) {
-        why = reader.errorText();
-        return reader.error();
-    }
-    std::vector<SubFolder> subs;
-    FolderSnapshot snapshot;
-    std::exception_ptr failure;
+    struct Entry
+    {
+        qsizetype nameAt;
+        qsizetype size;
+        fsplatform::EntryKind kind;
+        fsplatform::EntryType type;
+        bool hasId; // a folder whose identity could be read
+        fsplatform::FolderId id;
+    };
+    bool opened = false;
+    fsplatform::ListError error = fsplatform::ListError::None;
+    QByteArray errorText;
+    QByteArray names; // each one followed by a NUL
+    std::vector<Entry> entries;
+};
+
+// Reads a folder; never throws (a failure is an error of the listing).
+Listing readListing(const QByteArray &encoded) noexcept
+{
+    Listing listing;
     try {
-        while (const char *raw = reader.next()) {
-            yieldNow(walk.yield);
+        fsplatform::DirectoryReader reader(encoded);
+        listing.opened = reader.error() == fsplatform::ListError::None;
+        while (const char *raw = listing.opened ? reader.next() : nullptr) {
             const fsplatform::EntryKind kind = reader.kind();
             const fsplatform::EntryType type = kind == fsplatform::EntryKind::Folder
                 ? fsplatform::EntryType::Folder
                 : kind == fsplatform::EntryKind::PlainFile ? fsplatform::EntryType::File
                                                             : reader.type();
             const qsizetype size = qsizetype(std::strlen(raw));
-            if (type == fsplatform::EntryType::File && walk.snapshots) {
-                snapshot.names.append(raw, size + 1);
-                snapshot.kinds.push_back(kind);
+            Listing::Entry entry{listing.names.size(), size, kind, type, false, {}};
+            if (type == fsplatform::EntryType::Folder && size <= fsplatform::MaxNameBytes)
+                entry.hasId = reader.folderId(entry.id);
+            listing.names.append(raw, size + 1);
+            listing.entries.push_back(entry);
+        }
+        listing.error = reader.error();
+        if (listing.error != fsplatform::ListError::None)
+            listing.errorText = reader.errorText();
+    } catch (...) {
+        listing.error = fsplatform::ListError::Other;
+        listing.errorText = QByteArrayLiteral("the folder could not be read");
+    }
+    return listing;
+}
+
+// Reads the folders of one level on two threads while the walk takes them
+// in order on its own: the kernel's reading of a large tree is most of the
+// walk, and it takes turns on the cores instead of waiting in line.
+class ReadAhead
+{
+public:
+    explicit ReadAhead(const QStringList &folders)
+    {
+        if (folders.size() < 2)
+            return;
+        m_listings.resize(size_t(folders.size()));
+        std::vector<std::promise<Listing>> promises(size_t(folders.size()));
+        for (size_t i = 0; i < promises.size(); ++i)
+            m_listings[i] = promises[i].get_future();
+        auto shared = std::make_shared<std::vector<std::promise<Listing>>>(std::move(promises));
+        for (int worker = 0; worker < kWorkers; ++worker) {
+            m_threads.emplace_back([this, shared, folders, worker] {
+                for (qsizetype i = worker; i < folders.size() && !m_stop; i += kWorkers) {
+                    const QByteArray encoded = QFile::encodeName(folders.at(i));
+                    (*shared)[size_t(i)].set_value(encoded.size() > fsplatform::MaxPathBytes
+                                                       ? Listing()
+                                                       : readListing(encoded));
+                }
+            });
+        }
+    }
+
+    ~ReadAhead()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+    // The listing of folders[i]; `wait` runs while it is being read. False
+    // when it is not read here.
+    bool take(qsizetype i, Listing &listing, const YieldFn &wait)
+    {
+        if (size_t(i) >= m_listings.size())
+            return false;
+        std::future<Listing> &future = m_listings[size_t(i)];
+        while (future.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            yieldNow(wait);
+        listing = future.get();
+        return true;
+    }
+
+private:
+    static constexpr int kWorkers = 2;
+    std::vector<std::future<Listing>> m_listings;
+    std::vector<std::thread> m_threads;
+    std::atomic_bool m_stop = false;
+};
+
+// Lists the sub-folders of v into `found`, sorted by name. Returns why the
+// listing was refused, if it was; the ones already read are kept.
+fsplatform::ListError listSubFolders(const QString &v, const Listing &listing, Walk &walk, QStringList &found,
+                                     QByteArray &why)
+{
+    if (!listing.opened) {
+        why = listing.errorText;
+        return listing.error;
+    }
+    std::vector<SubFolder> subs;
+    FolderSnapshot snapshot;
+    std::exception_ptr failure;
+    try {
+        for (const Listing::Entry &entry : listing.entries) {
+            yieldNow(walk.yield);
+            const char *raw = listing.names.constData() + entry.nameAt;
+            if (entry.type == fsplatform::EntryType::File && walk.snapshots) {
+                snapshot.names.append(raw, entry.size + 1);
+                snapshot.kinds.push_back(entry.kind);
             }
-            if (type != fsplatform::EntryType::Folder || size > fsplatform::MaxNameBytes)
+            if (entry.type != fsplatform::EntryType::Folder || entry.size > fsplatform::MaxNameBytes)
                 continue;
             // Bad characters, "?", and bytes that no text can name again.
-            const QString name = entryName(raw, size);
+            const QString name = entryName(raw, entry.size);
             if (name.isNull() && walk.snapshots)
                 walk.snapshots->lostNames.append(QFile::encodeName(normalizeSeparators(v))
-                                                 + QByteArray(raw, size) + '/');
-            if (name.isNull() || hasBadNameChars(name))
+                                                 + QByteArray(raw, entry.size) + '/');
+            if (name.isNull() || hasBadNameChars(name) || !entry.hasId)
                 continue;
-            SubFolder sub{name, {}};
-            if (!reader.folderId(sub.id))
-                continue;
-            subs.push_back(std::move(sub));
+            subs.push_back({name, entry.id});
         }
     } catch (...) {
         // The sub-folders read before the failure are kept.
@@ -103,11 +205,11 @@ fsplatform::ListError listSubFolders(const QString &v, const QByteArray &encoded
     }
     if (failure)
         std::rethrow_exception(failure);
-    if (walk.snapshots && reader.error() == fsplatform::ListError::None)
+    if (walk.snapshots && listing.error == fsplatform::ListError::None)
         walk.snapshots->byFolder.insert(v, std::move(snapshot));
-    if (reader.error() != fsplatform::ListError::None)
-        why = reader.errorText();
-    return reader.error();
+    if (listing.error != fsplatform::ListError::None)
+        why = listing.errorText;
+    return listing.error;
 }
 
 // Returns how many entries it appended to `folders`.
@@ -128,7 +230,9 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
     };
     guard.step(106, [&] {
         const QStringList entries = folders;
-        for (const QString &v : entries) {
+        ReadAhead ahead(entries);
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            const QString &v = entries.at(i);
             fsplatform::ListError error = fsplatform::ListError::None;
             QByteArray why;
             try {
@@ -148,7 +252,10 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
                 if (skip)
                     continue;
                 listingGuard = true;
-                error = listSubFolders(v, encoded, walk, found, why);
+                Listing listing;
+                if (!ahead.take(i, listing, walk.yield))
+                    listing = readListing(encoded);
+                error = listSubFolders(v, listing, walk, found, why);
             } catch (...) {
                 error = fsplatform::ListError::Other;
             }
