@@ -210,6 +210,7 @@ public:
         m_names.clear();
         m_slots.clear();
         m_count = 0;
+        m_notFolders = 0;
         const int fd = folderFd < 0 ? -1 : ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return false;
@@ -223,6 +224,8 @@ public:
             const QByteArrayView name(entry->d_name);
             entries.push_back({hashOf(name), quint32(m_names.size()), quint32(name.size()),
                                {entry->d_type, entry->d_ino}});
+            if (entry->d_type != DT_DIR)
+                ++m_notFolders;
             m_names.append(name);
         }
         ::closedir(dir);
@@ -239,6 +242,8 @@ public:
     }
 
     bool isEmpty() const { return m_count == 0; }
+    // Entries that are not folders ("." and ".." are).
+    size_t notFolders() const { return m_notFolders; }
 
     const ListedEntry *find(QByteArrayView name) const
     {
@@ -269,6 +274,7 @@ private:
     QByteArray m_names;
     std::vector<Slot> m_slots;
     size_t m_count = 0;
+    size_t m_notFolders = 0;
 };
 
 // Rows from one folder worth reading the folder for instead of looking at
@@ -304,6 +310,11 @@ struct RowChecker::Impl
     // name (a hard link) stands in the output folder.
     std::unordered_set<FileId, FileIdHash> inputIds;
     qsizetype inputIdsDone = 0;
+    // prepare(): the rows whose To was looked up in the listed output
+    // folder, and whether a file stands at one of them.
+    int preparedRows = 0;
+    bool toListed = false;
+    bool toListedKnown = false;
     quint32 idsFolder = 0;
     bool idsFolderKnown = false;
     UniqueFd idsFolderFd;
@@ -423,6 +434,9 @@ void RowChecker::refresh()
         d->plainRows = {};
     d->firstPass = false;
     d->fromFolderKnown = false;
+    d->preparedRows = 0;
+    d->toListed = false;
+    d->toListedKnown = false;
     // A listing finds names by their bytes, which a case-insensitive folder
     // does not.
     d->outputListed = d->mode == Mode::Listed && d->outputExists && !d->caseInsensitive
@@ -431,9 +445,26 @@ void RowChecker::refresh()
 
 bool RowChecker::prepare(int inputs)
 {
-    // Only a file standing at some To needs them; a listed output folder
-    // says whether one may.
-    if (d->outputListed && d->outputEntries.isEmpty())
+    // Only a To where something other than a folder stands needs them; a
+    // listed output folder says whether one does, and one that is missing
+    // holds nothing.
+    if (!d->outputExists || d->outputError)
+        return true;
+    if (d->outputListed && !d->toListedKnown) {
+        if (d->outputEntries.notFolders() > 0) {
+            const int end = std::min(m_plan.count(), d->preparedRows + inputs);
+            for (; d->preparedRows < end && !d->toListed; ++d->preparedRows) {
+                m_plan.toNameInto(d->preparedRows, d->toName);
+                encodeInto(d->toName, d->encodedTo);
+                const ListedEntry *listed = d->outputEntries.find(d->encodedTo);
+                d->toListed = listed && listed->type != DT_DIR;
+            }
+            if (!d->toListed && d->preparedRows < m_plan.count())
+                return false;
+        }
+        d->toListedKnown = true;
+    }
+    if (d->outputListed && !d->toListed)
         return true;
     return d->buildInputIds(m_plan.inputs(), inputs);
 }
