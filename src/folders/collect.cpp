@@ -30,6 +30,20 @@ public:
         QStringList folders;
         step(114, [&] { folders = {folder.endsWith(sep) ? folder : folder + sep}; });
         step(116, [&] { m_loader.walk(folders, m_hooks.report, m_hooks.yield); });
+        if (!m_hooks.step && !m_hooks.yield) {
+            // Nobody waits between folders: their files are worked out on
+            // two threads and handed on in order.
+            m_loader.filesToLoadEach(folders, pattern, bool(m_hooks.takeListed),
+                                     [this](const QString &v, PathList &&batch, std::vector<bool> &&plain,
+                                            const Failure *failure) {
+                                         if (failure)
+                                             noteUnreadable(v, failure->description());
+                                         if (m_mayRepeat)
+                                             dropRepeats(batch, plain);
+                                         hand(batch, std::move(plain));
+                                     });
+            return;
+        }
         for (const QString &v : std::as_const(folders)) {
             // The loader leaves out "~" names and the value 34, and has
             // passed every file through the file test.

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,14 @@ public:
     // Fails like listFilesByPattern. With `plain`, appends for each path
     // whether the listing showed it as a plain file (regular, not a link).
     PathList filesToLoad(const QString &v, const QString &pattern, std::vector<bool> *plain = nullptr);
+
+    // filesToLoad for each of `folders`, the work shared by two threads:
+    // `take` gets each folder's files in order on this thread, with the
+    // plain-file flags when asked for, or the failure filesToLoad throws.
+    using EachFolderFn = std::function<void(const QString &v, PathList &&files, std::vector<bool> &&plain,
+                                            const Failure *failure)>;
+    void filesToLoadEach(const QStringList &folders, const QString &pattern, bool withPlain,
+                         const EachFolderFn &take);
 
     // What walk and filesToLoad left out because the names do not survive
     // text (see core/bytenames.h), as paths in bytes: folders (ending in a

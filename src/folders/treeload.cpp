@@ -15,6 +15,10 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <optional>
+#include <thread>
 #include <cstring>
 
 namespace {
@@ -88,22 +92,37 @@ const QList<UnreadableFolder> &FolderTreeLoader::unreadableFolders() const
     return m_snapshots->unreadable;
 }
 
-PathList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern, std::vector<bool> *plain)
+namespace {
+
+QString folderWithSeparator(const QString &v)
 {
     const QChar sep = nativeSeparator();
-    const QString dir = v.endsWith(sep) ? v : v + sep;
-    const QByteArray encodedDir = QFile::encodeName(dir);
+    return v.endsWith(sep) ? v : v + sep;
+}
 
-    FolderSnapshot snapshot;
-    const auto kept = m_snapshots->byFolder.find(v);
-    if (kept != m_snapshots->byFolder.end()) {
+// The walk's reading of folder `v`, taken out of `snapshots`, or the folder
+// read now. False when the folder is not there; throws Failure when it
+// cannot be read.
+bool takeSnapshot(FolderTreeLoader::Snapshots &snapshots, const QString &v, FolderSnapshot &snapshot)
+{
+    const auto kept = snapshots.byFolder.find(v);
+    if (kept != snapshots.byFolder.end()) {
         snapshot = std::move(*kept);
-        m_snapshots->byFolder.erase(kept);
-    } else if (!readFolder(encodedDir, snapshot)) {
-        return {};
+        snapshots.byFolder.erase(kept);
+        return true;
     }
+    return readFolder(QFile::encodeName(folderWithSeparator(v)), snapshot);
+}
+
+// The rest of filesToLoad: it touches nothing shared, so folders can be
+// worked on side by side. Names that do not survive text go to `lost`.
+PathList filesOf(const QString &v, const FolderSnapshot &snapshot, const QString &pattern,
+                 std::vector<bool> *plain, QList<QByteArray> &lost)
+{
     if (snapshot.kinds.empty())
         return {};
+    const QString dir = folderWithSeparator(v);
+    const QByteArray encodedDir = QFile::encodeName(dir);
 
     const fsplatform::FolderHandle folder(encodedDir);
     if (folder.error() == fsplatform::ListError::NotFound)
@@ -143,7 +162,7 @@ PathList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern,
             int attributes = -1;
             if (wildcard.matches(QFile::decodeName(QByteArray::fromRawData(entry, size)))
                 && folder.openWithoutAccess(entry, &attributes) && attributes != kSkippedAttributes)
-                m_snapshots->lostNames.append(QFile::encodeName(prefix) + QByteArray(entry, size));
+                lost.append(QFile::encodeName(prefix) + QByteArray(entry, size));
             continue;
         }
         const QStringView name = QStringView(names).mid(used, length);
@@ -184,4 +203,84 @@ PathList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern,
             plain->push_back(file.plain);
     }
     return paths;
+}
+
+// One folder's files, worked out on a helper thread.
+struct Loaded
+{
+    PathList files;
+    std::vector<bool> plain;
+    QList<QByteArray> lost;
+    std::optional<Failure> failure;
+};
+
+} // namespace
+
+PathList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern, std::vector<bool> *plain)
+{
+    FolderSnapshot snapshot;
+    if (!takeSnapshot(*m_snapshots, v, snapshot))
+        return {};
+    return filesOf(v, snapshot, pattern, plain, m_snapshots->lostNames);
+}
+
+void FolderTreeLoader::filesToLoadEach(const QStringList &folders, const QString &pattern, bool withPlain,
+                                       const EachFolderFn &take)
+{
+    // The readings are taken here, in order, as filesToLoad takes them.
+    const size_t n = size_t(folders.size());
+    std::vector<FolderSnapshot> snapshots(n);
+    std::vector<std::optional<Failure>> unread(n);
+    std::vector<char> present(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        try {
+            present[i] = takeSnapshot(*m_snapshots, folders.at(qsizetype(i)), snapshots[i]);
+        } catch (const Failure &failure) {
+            unread[i] = failure;
+        }
+    }
+    std::vector<std::promise<Loaded>> promises(n);
+    std::vector<std::future<Loaded>> results;
+    results.reserve(n);
+    for (std::promise<Loaded> &promise : promises)
+        results.push_back(promise.get_future());
+    // Stopped and waited for however this ends, before what they use goes.
+    struct Helpers
+    {
+        std::atomic_bool stop = false;
+        std::vector<std::thread> threads;
+        ~Helpers()
+        {
+            stop = true;
+            for (std::thread &thread : threads)
+                thread.join();
+        }
+    } helpers;
+    const auto work = [&](size_t first) {
+        for (size_t i = first; i < n && !helpers.stop; i += 2) {
+            Loaded loaded;
+            if (unread[i]) {
+                loaded.failure = unread[i];
+            } else if (present[i]) {
+                try {
+                    loaded.files = filesOf(folders.at(qsizetype(i)), snapshots[i], pattern,
+                                           withPlain ? &loaded.plain : nullptr, loaded.lost);
+                } catch (const Failure &failure) {
+                    loaded.failure = failure;
+                } catch (...) {
+                    loaded.failure = Failure(QStringLiteral("the folder could not be read"));
+                }
+                snapshots[i] = {};
+            }
+            promises[i].set_value(std::move(loaded));
+        }
+    };
+    for (size_t first = 0; first < 2; ++first)
+        helpers.threads.emplace_back(work, first);
+    for (size_t i = 0; i < n; ++i) {
+        Loaded loaded = results[i].get();
+        m_snapshots->lostNames += loaded.lost;
+        take(folders.at(qsizetype(i)), std::move(loaded.files), std::move(loaded.plain),
+             loaded.failure ? &*loaded.failure : nullptr);
+    }
 }
