@@ -104,8 +104,27 @@ void TestTreeLoader::sameAsOneFileAtATime()
         loaded << loader.filesToLoad(v, pattern).toStringList();
         reread << loader.filesToLoad(v, pattern).toStringList();
     }
+    // Shared by two threads and handed on in order, with a folder gone
+    // since the walk among them.
+    FolderTreeLoader each;
+    QStringList eachFolders{dir.path() + "/T/"};
+    each.walk(eachFolders, dialogs.reporter(), {});
+    eachFolders.insert(1, dir.path() + "/T/gone/");
+    QStringList handed;
+    QStringList order;
+    each.filesToLoadEach(eachFolders, pattern, true,
+                         [&](const QString &v, PathList &&files, std::vector<bool> &&plain, const Failure *failure) {
+                             order << v;
+                             if (failure || plain.size() != size_t(files.size()))
+                                 handed << "unexpected at " + v;
+                             handed << files.toStringList();
+                         });
     ::unlink(raw.constData()); // the fixture's clean-up cannot name it
 
+    QCOMPARE(order, eachFolders);
+    QCOMPARE(handed, expected);
+    // The first loader read every folder twice, so it named the file twice.
+    QCOMPARE(each.lostNames(), loader.lostNames().isEmpty() ? QList<QByteArray>() : QList<QByteArray>{raw});
     QCOMPARE(folders, walked);
     QCOMPARE(loaded, expected);
     QCOMPARE(reread, expected);
