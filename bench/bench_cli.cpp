@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -103,9 +104,11 @@ QByteArray lastLine(const QByteArray &file)
     return f.readAll().trimmed().split('\n').constLast();
 }
 
-// Builds (once) a tree of `files` empty files, 1,000 to a folder, named as
-// a camera names them; a marker says it was finished.
-bool ensureTree(const QByteArray &root, qint64 files)
+// Builds (once) `files` empty files under `root`: file k (from 0) at
+// pathOf(k), which makes its folder where one is needed. A marker says the
+// building was finished.
+bool ensureFiles(const QByteArray &root, qint64 files, const char *what,
+                 const std::function<QByteArray(qint64)> &pathOf)
 {
     const QByteArray done = root + ".done";
     if (::access(done.constData(), F_OK) == 0)
@@ -115,18 +118,26 @@ bool ensureTree(const QByteArray &root, qint64 files)
     ::mkdir("/tmp/zerofold-bench", 0755);
     ::mkdir(root.constData(), 0755);
     for (qint64 k = 0; k < files; ++k) {
-        const QByteArray dir = root + "/folder" + QByteArray::number(k / kFilesPerFolder);
-        if (k % kFilesPerFolder == 0)
-            ::mkdir(dir.constData(), 0755);
-        const QByteArray path = dir + "/IMG_" + QByteArray::number(k + 1) + ".jpg";
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
+        const int fd = ::open(pathOf(k).constData(), O_CREAT | O_WRONLY, 0644);
         if (fd < 0)
             return false;
         ::close(fd);
     }
     ::close(::open(done.constData(), O_CREAT | O_WRONLY, 0644));
-    std::printf("tree: %lld files built in %.0f ms\n", qlonglong(files), timer.nsecsElapsed() / 1e6);
+    std::printf("%s: %lld files built in %.0f ms\n", what, qlonglong(files), timer.nsecsElapsed() / 1e6);
     return true;
+}
+
+// A tree of `files` empty files, 1,000 to a folder, named as a camera
+// names them.
+bool ensureTree(const QByteArray &root, qint64 files)
+{
+    return ensureFiles(root, files, "tree", [&root](qint64 k) {
+        const QByteArray dir = root + "/folder" + QByteArray::number(k / kFilesPerFolder);
+        if (k % kFilesPerFolder == 0)
+            ::mkdir(dir.constData(), 0755);
+        return dir + "/IMG_" + QByteArray::number(k + 1) + ".jpg";
+    });
 }
 
 struct SizeResult
@@ -194,27 +205,11 @@ SizeResult benchOne(const QByteArray &cli, const QByteArray &root, qint64 files,
     return {files, c.wallMs};
 }
 
-// Builds (once) one folder of `files` empty files, Image1.bmp upwards; a
-// marker says it was finished.
+// One folder of `files` empty files, Image1.bmp upwards.
 bool ensureFolder(const QByteArray &root, qint64 files)
 {
-    const QByteArray done = root + ".done";
-    if (::access(done.constData(), F_OK) == 0)
-        return true;
-    QElapsedTimer timer;
-    timer.start();
-    ::mkdir("/tmp/zerofold-bench", 0755);
-    ::mkdir(root.constData(), 0755);
-    for (qint64 k = 1; k <= files; ++k) {
-        const QByteArray path = root + "/Image" + QByteArray::number(k) + ".bmp";
-        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY, 0644);
-        if (fd < 0)
-            return false;
-        ::close(fd);
-    }
-    ::close(::open(done.constData(), O_CREAT | O_WRONLY, 0644));
-    std::printf("folder: %lld files built in %.0f ms\n", qlonglong(files), timer.nsecsElapsed() / 1e6);
-    return true;
+    return ensureFiles(root, files, "folder",
+                       [&root](qint64 k) { return root + "/Image" + QByteArray::number(k + 1) + ".bmp"; });
 }
 
 struct NameList
