@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     Settings settings(dir.filePath(QStringLiteral("s.conf")));
     Controller controller(dialogs, settings, dir.path(), {});
     controller.outputFolderEdited(output);
-    controller.files().append(files.items());
+    controller.files().append(PathList(files.items()));
     controller.previewRename();
     // The press itself changes one number for the whole list; the statuses
     // are then checked again row by row, in batches that yield in the window.

@@ -248,7 +248,7 @@ private:
             m_named = true;
         };
         hooks.takeListed = [this, &files](PathList &&batch, std::vector<bool> &&plain) {
-            files.append(batch);
+            files.append(std::move(batch));
             m_plain.insert(m_plain.end(), plain.begin(), plain.end());
         };
         const CollectNotes notes = collectPaths(paths, folderPattern(m_o.extension), hooks);

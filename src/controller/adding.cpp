@@ -119,14 +119,14 @@ public:
         if (m_pending.isEmpty())
             m_pending = std::move(paths);
         else
-            m_pending.append(paths);
+            m_pending.append(std::move(paths));
         m_plain.insert(m_plain.end(), plain.begin(), plain.end());
         if (m_sinceFlush.elapsed() >= 100)
             flush();
     }
     void flush()
     {
-        m_files.append(m_pending, m_plain);
+        m_files.append(std::move(m_pending), m_plain);
         m_pending.clear();
         m_plain.clear();
         m_sinceFlush.restart();

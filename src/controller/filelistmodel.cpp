@@ -22,7 +22,7 @@ void FileListModel::append(const QStringList &texts)
     append(PathList(texts), {});
 }
 
-void FileListModel::append(const PathList &texts, const std::vector<bool> &plain)
+void FileListModel::append(PathList &&texts, const std::vector<bool> &plain)
 {
     if (texts.isEmpty())
         return;
@@ -36,7 +36,7 @@ void FileListModel::append(const PathList &texts, const std::vector<bool> &plain
         else
             m_plain.resize(size_t(first + texts.size()), false);
     }
-    m_items.append(texts);
+    m_items.append(std::move(texts));
     endInsertRows();
 }
 

@@ -29,7 +29,7 @@ public:
     void append(const QStringList &texts);
     // The same for files just collected, with whether the folder listing
     // showed each as a plain file (regular, not a link).
-    void append(const PathList &files, const std::vector<bool> &plain = {});
+    void append(PathList &&files, const std::vector<bool> &plain = {});
     // For each item, whether it was appended as a plain file and nothing
     // has been taken since; then forgets it, so that only the check right
     // after the collecting trusts it. Empty when none is known.

@@ -13,13 +13,20 @@ namespace {
 // Names go into blocks of 64 Ki characters, so a name's place is a block
 // number and an offset in 32 bits; a longer name gets a block of its own.
 constexpr quint32 kBlockChars = 1u << 16;
+// Blocks taken over from other lists are never refilled beyond their own
+// room: they may use up to half the block numbers, and each must be large
+// enough to be worth its own allocation.
+constexpr size_t kAdoptedBlocks = kBlockChars / 2;
+constexpr size_t kAdoptedChars = 1024;
 
 } // namespace
 
 quint32 PathList::Store::addFolder(QStringView folder)
 {
-    // Files come folder by folder.
-    if (!folders.empty() && folders.back() == folder)
+    // Files come folder by folder, often as the store's own text.
+    if (!folders.empty()
+        && ((folder.data() == folders.back().constData() && folder.size() == folders.back().size())
+            || folders.back() == folder))
         return quint32(folders.size() - 1);
     folders.push_back(folder.toString());
     return quint32(folders.size() - 1);
@@ -50,13 +57,54 @@ quint32 PathList::Store::addName(QStringView name)
     }
     std::memcpy(at + head, name.utf16(), size * sizeof(char16_t));
     used = quint32(offset + need);
+    chars += need;
     // A name too long for a shared block fills its own.
     if (capacity > kBlockChars)
         capacity = used = 0;
     return quint32(blocks.size() - 1) << 16 | offset;
 }
 
+void PathList::Store::reserveText(size_t chars)
+{
+    if (chars <= capacity - used || blocks.size() >= kBlockChars)
+        return;
+    capacity = quint32(std::min<size_t>(chars, kBlockChars));
+    used = 0;
+    blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(capacity));
+}
+
+bool PathList::Store::mayAdopt(const Store &other) const
+{
+    return other.blocks.size() * kAdoptedChars <= other.chars
+        && blocks.size() + other.blocks.size() <= kAdoptedBlocks;
+}
+
+std::pair<quint32, quint32> PathList::Store::adopt(Store &&other)
+{
+    const auto firstFolder = quint32(folders.size());
+    const auto firstBlock = quint32(blocks.size());
+    folders.insert(folders.end(), std::make_move_iterator(other.folders.begin()),
+                   std::make_move_iterator(other.folders.end()));
+    blocks.insert(blocks.end(), std::make_move_iterator(other.blocks.begin()),
+                  std::make_move_iterator(other.blocks.end()));
+    // The last block taken over is filled on; what was left of ours stays.
+    if (!other.blocks.empty()) {
+        capacity = other.capacity;
+        used = other.used;
+    }
+    chars += other.chars;
+    other = Store();
+    return {firstFolder, firstBlock};
+}
+
 PathList::PathList(QChar sep) : m_sep(sep) {}
+
+void PathList::reserve(qsizetype n, qsizetype nameChars)
+{
+    reserve(n);
+    // A name's length goes before it.
+    store().reserveText(size_t(nameChars) + size_t(n));
+}
 
 PathList::Store &PathList::store()
 {
@@ -110,6 +158,20 @@ void PathList::append(const PathList &other)
         }
         m_entries.push_back({ours, store().addName(other.nameText(entry.name))});
     }
+}
+
+void PathList::append(PathList &&other)
+{
+    if (other.m_store == m_store || isEmpty() || other.m_store.use_count() != 1
+        || !store().mayAdopt(*other.m_store)) {
+        append(std::as_const(other));
+        other.clear();
+        return;
+    }
+    const auto [firstFolder, firstBlock] = store().adopt(std::move(*other.m_store));
+    for (const Entry &entry : other.m_entries)
+        m_entries.push_back({entry.folder + firstFolder, entry.name + (firstBlock << 16)});
+    other.clear();
 }
 
 void PathList::replace(qsizetype i, QStringView path)

@@ -57,11 +57,17 @@ public:
     }
 
     void reserve(qsizetype n) { m_entries.reserve(size_t(n)); }
+    // Room for `n` rows whose names have `nameChars` characters in all, so
+    // a list built to be handed on holds no spare text.
+    void reserve(qsizetype n, qsizetype nameChars);
     void append(QStringView path);
     // `folder` ends in the separator or is empty; `name` holds none.
     void append(QStringView folder, QStringView name);
     // Into an empty list, or from one sharing the store, nothing is copied.
     void append(const PathList &other);
+    // Takes over the texts of a list nobody else shares instead of copying
+    // them, where they are many enough; `other` is left empty.
+    void append(PathList &&other);
     void replace(qsizetype i, QStringView path);
     void removeAt(qsizetype i);
     void clear();
@@ -79,9 +85,15 @@ private:
         std::vector<std::unique_ptr<char16_t[]>> blocks;
         quint32 capacity = 0; // of the last block
         quint32 used = 0;     // of it
+        size_t chars = 0;     // in names and their lengths
 
         quint32 addFolder(QStringView folder);
         quint32 addName(QStringView name);
+        void reserveText(size_t chars);
+        // Moves the other store's texts in; their folder and block numbers
+        // here start at the two results.
+        std::pair<quint32, quint32> adopt(Store &&other);
+        bool mayAdopt(const Store &other) const;
         const char16_t *nameAt(quint32 name) const { return blocks[name >> 16].get() + (name & 0xFFFF); }
         QStringView nameText(quint32 name) const
         {

@@ -194,11 +194,17 @@ PathList filesOf(const QString &v, const FolderSnapshot &snapshot, const QString
         return nameLess(all.mid(a.start, a.size), all.mid(b.start, b.size));
     });
     PathList paths;
-    paths.reserve(qsizetype(taken.size()));
+    if (taken.empty())
+        return paths;
+    paths.reserve(qsizetype(taken.size()), used);
     if (plain)
         plain->reserve(plain->size() + taken.size());
+    // After the first name, the folder is given as the list's own text,
+    // which it knows without comparing.
+    QStringView folderText = prefix;
     for (const Taken &file : taken) {
-        paths.append(prefix, all.mid(file.start, file.size));
+        paths.append(folderText, all.mid(file.start, file.size));
+        folderText = paths.folder(0);
         if (plain)
             plain->push_back(file.plain);
     }

@@ -13,6 +13,8 @@ private slots:
     void keepsEveryPath_data();
     void keepsEveryPath();
     void sharesAndEdits();
+    void takesOverMovedLists_data();
+    void takesOverMovedLists();
 };
 
 void TestPathList::keepsEveryPath_data()
@@ -84,6 +86,56 @@ void TestPathList::sharesAndEdits()
     const PathList windows(QStringList{R"(C:\P\a1.bmp)"}, QLatin1Char('\\'));
     QCOMPARE(windows.folder(0), u"C:\\P\\");
     QCOMPARE(windows.name(0), u"a1.bmp");
+}
+
+void TestPathList::takesOverMovedLists_data()
+{
+    QTest::addColumn<int>("names");
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("takenOver");
+
+    QTest::newRow("a folder of files") << 1000 << false << true;
+    QTest::newRow("kept elsewhere too") << 1000 << true << false;
+    QTest::newRow("a few names") << 3 << false << false;
+}
+
+void TestPathList::takesOverMovedLists()
+{
+    QFETCH(int, names);
+    QFETCH(bool, shared);
+    QFETCH(bool, takenOver);
+
+    PathList list(QStringList{"/a/x1", "/a/x2"});
+    const PathList plan = list;
+    QStringList expected = list.toStringList();
+
+    // Built as a folder's files are, with its text reserved.
+    QStringList batchPaths;
+    for (int i = 0; i < names; ++i)
+        batchPaths << QStringLiteral("/f/Image%1.bmp").arg(i);
+    PathList batch;
+    batch.reserve(names, names * 14);
+    for (const QString &path : std::as_const(batchPaths))
+        batch.append(path);
+    const PathList elsewhere = shared ? batch : PathList();
+    const QChar *firstName = batch.name(0).data();
+
+    list.append(std::move(batch));
+    QVERIFY(batch.isEmpty());
+    QCOMPARE(list.name(2).data() == firstName, takenOver);
+    if (shared)
+        QCOMPARE(elsewhere.toStringList(), batchPaths);
+
+    // The list goes on filling, after names it took over or copied.
+    for (int i = 0; i < 3000; ++i)
+        list.append(QStringLiteral("/g/y%1").arg(i));
+    expected << batchPaths;
+    for (int i = 0; i < 3000; ++i)
+        expected << QStringLiteral("/g/y%1").arg(i);
+    QCOMPARE(list.toStringList(), expected);
+    QCOMPARE(plan.toStringList(), QStringList({"/a/x1", "/a/x2"}));
+    QCOMPARE(list.folder(2), u"/f/");
+    QCOMPARE(list.entry(names + 1).folder, list.entry(2).folder);
 }
 
 QTEST_APPLESS_MAIN(TestPathList)
