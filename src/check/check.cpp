@@ -326,6 +326,8 @@ struct RowChecker::Impl
     bool fromFolderKnown = false;
     // Room for the names of the row being checked.
     QString toName;
+    // The row toName was formed for, or -1.
+    int toNameRow = -1;
     QByteArray encodedFrom;
     QByteArray encodedTo;
     // Rows whose From the collecting saw as a plain file: for the first
@@ -428,6 +430,15 @@ RowChecker::RowChecker(const Plan &plan, Mode mode, const Setup &setup)
 
 RowChecker::~RowChecker() = default;
 
+const QString &RowChecker::toName(int row)
+{
+    if (d->toNameRow != row) {
+        m_plan.toNameInto(row, d->toName);
+        d->toNameRow = row;
+    }
+    return d->toName;
+}
+
 void RowChecker::refresh()
 {
     if (!d->firstPass)
@@ -455,6 +466,7 @@ bool RowChecker::prepare(int inputs)
             const int end = std::min(m_plan.count(), d->preparedRows + inputs);
             for (; d->preparedRows < end && !d->toListed; ++d->preparedRows) {
                 m_plan.toNameInto(d->preparedRows, d->toName);
+                d->toNameRow = -1;
                 encodeInto(d->toName, d->encodedTo);
                 const ListedEntry *listed = d->outputEntries.find(d->encodedTo);
                 d->toListed = listed && listed->type != DT_DIR;
@@ -534,12 +546,14 @@ RowCheck RowChecker::check(int row)
 
     QString &toName = d->toName;
     m_plan.toNameInto(row, toName);
+    d->toNameRow = row;
     if (d->fromFolderIsOutput && fromName == toName)
         return {RowStatus::Unchanged, StatusDetail::None};
     const int clashRow = d->caseInsensitive ? d->foldedClashes.value(row, -1) : m_plan.clashesWith(row);
     if (clashRow >= 0)
         return {RowStatus::Clash, StatusDetail::None, clashRow};
-    if (d->inputNames.contains(d->caseInsensitive ? toName.toCaseFolded() : toName))
+    if (!d->inputNames.isEmpty()
+        && d->inputNames.contains(d->caseInsensitive ? toName.toCaseFolded() : toName))
         return {RowStatus::Input, StatusDetail::None};
     QByteArray &encodedTo = d->encodedTo;
     encodeInto(toName, encodedTo);

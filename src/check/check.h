@@ -118,6 +118,9 @@ public:
     // The row's status as the file system stands now (Listed: as it stood
     // when the pass began).
     RowCheck check(int row);
+    // The row's To name, as the last check formed it where it did; valid
+    // until the next call on the checker.
+    const QString &toName(int row);
     // Begins a new pass: what was read of the folders is read again.
     void refresh();
     // Does up to `inputs` inputs' worth of the work the first check of a To

@@ -322,7 +322,6 @@ private:
         RowChecker checker(plan, RowChecker::Mode::Listed, setup);
         RowPrinter printer(STDOUT_FILENO, m_o.json, m_bar);
         const int n = plan.count();
-        QString toName;
         for (int row = 0; row < n; ++row) {
             if (g_stop) {
                 m_bar.clear();
@@ -337,8 +336,7 @@ private:
             const bool kept = wouldClobber(check);
             ++m_counts[kept ? kKept : int(check.status)];
             if (!m_o.quiet) {
-                plan.toNameInto(row, toName);
-                printer.planned(plan.fromFolder(row), plan.fromName(row), plan.toFolder(), toName,
+                printer.planned(plan.fromFolder(row), plan.fromName(row), plan.toFolder(), checker.toName(row),
                                 kept ? kKeptWord : statusName(check.status));
             }
             if (isRefused(check.status) || kept) {
