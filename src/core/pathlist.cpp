@@ -13,9 +13,9 @@ namespace {
 // Names go into blocks of 64 Ki characters, so a name's place is a block
 // number and an offset in 32 bits; a longer name gets a block of its own.
 constexpr quint32 kBlockChars = 1u << 16;
-// Blocks taken over from other lists are never refilled beyond their own
-// room: they may use up to half the block numbers, and each must be large
-// enough to be worth its own allocation.
+// Blocks taken over from other lists may use up to half the block numbers,
+// leaving the rest for names copied in; each must hold enough text to be
+// worth an allocation of its own.
 constexpr size_t kAdoptedBlocks = kBlockChars / 2;
 constexpr size_t kAdoptedChars = 1024;
 
