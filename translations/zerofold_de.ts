@@ -474,6 +474,18 @@
         <source>Waiting for the preview...</source>
         <translation>Warte auf die Vorschau...</translation>
     </message>
+    <message>
+        <source>&amp;Trailing numbers only</source>
+        <translation>Nur Zahlen am &amp;Ende</translation>
+    </message>
+    <message>
+        <source>Trailing numbers only</source>
+        <translation>Nur Zahlen am Ende</translation>
+    </message>
+    <message>
+        <source>Finds the common width from the numbers the names end in only, not from every digit of the path and its folders.</source>
+        <translation>Ermittelt die gemeinsame Breite nur aus den Zahlen am Ende der Namen, nicht aus jeder Ziffer des Pfads und seiner Ordner.</translation>
+    </message>
 </context>
 <context>
     <name>Paths</name>
@@ -495,22 +507,16 @@ To: %2</source>
 Nach: %2</translation>
     </message>
     <message>
-        <source>
-Replaces the file that stands at To.</source>
-        <translation>
-Ersetzt die Datei, die unter Nach steht.</translation>
+        <source>Replaces the file that stands at To.</source>
+        <translation>Ersetzt die Datei, die unter Nach steht.</translation>
     </message>
     <message>
-        <source>
-To is this file itself: it is left as it is.</source>
-        <translation>
-Nach ist diese Datei selbst: sie bleibt, wie sie ist.</translation>
+        <source>To is this file itself: it is left as it is.</source>
+        <translation>Nach ist diese Datei selbst: sie bleibt, wie sie ist.</translation>
     </message>
     <message>
-        <source>
-Not written: %1.</source>
-        <translation>
-Nicht geschrieben: %1.</translation>
+        <source>Not written: %1.</source>
+        <translation>Nicht geschrieben: %1.</translation>
     </message>
 </context>
 <context>

@@ -25,7 +25,7 @@ _zerofold_cli()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--extension --output --zeros --dry-run --json
-            --quiet --verbose --files-from --null --no-clobber --help --version
+            --quiet --verbose --files-from --null --no-clobber --trailing-only --help --version
             -e -o -z -n -q -v -0 -h' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

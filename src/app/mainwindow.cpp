@@ -12,7 +12,9 @@
 #include "app/pointer.h"
 #include "core/paths.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
@@ -21,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -120,12 +123,29 @@ protected:
     }
 };
 
+// Qt shows a plain QWidget as a client area (a "filler" over AT-SPI);
+// screen readers look for the window as a frame, also when a small screen
+// puts it in a scroll area.
+QAccessibleInterface *windowAccessible(const QString &className, QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget || !widget->isWindow())
+        return nullptr;
+    const auto *area = qobject_cast<QScrollArea *>(widget);
+    if (className == QLatin1String("MainWindow")
+        || (className == QLatin1String("QScrollArea") && area && qobject_cast<MainWindow *>(area->widget())))
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent), m_controller(controller)
 {
+    static const bool accessibleWindow = (QAccessible::installFactory(windowAccessible), true);
+    Q_UNUSED(accessibleWindow);
     setObjectName(QStringLiteral("Form1"));
-    setFixedSize(pixels(8040), pixels(9315));
+    setFixedSize(pixels(8040), pixels(9825));
     setFont(arialBold(9));
     setAutoFillBackground(true);
     setMouseTracking(true);
@@ -182,6 +202,12 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     QPushButton *loadSamples = makeButton("PushButton7", tr("Load Sample/Example Files"), 4080, 3760, 3840, 405, this);
     QPushButton *clearList = makeButton("PushButton9", tr("Clear List"), 120, 3760, 3840, 405, this);
 
+    // The row of options below the progress bar.
+    m_trailingOnly = new QCheckBox(tr("&Trailing numbers only"), this);
+    m_trailingOnly->setObjectName(QStringLiteral("TrailingOnly"));
+    m_trailingOnly->setMouseTracking(true);
+    place(m_trailingOnly, 2640, 9300, 3000, 405);
+
     for (QWidget *list : {static_cast<QWidget *>(m_files), static_cast<QWidget *>(m_preview)})
         list->setFont(arialBold(9));
     applyPalettes();
@@ -208,18 +234,34 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
          tr("Writes a renamed copy of every previewed file into the output folder. The files "
             "themselves are not changed.")},
         {m_progress, tr("Progress"), tr("How far the current task has come.")},
+        {m_trailingOnly, tr("Trailing numbers only"),
+         tr("Finds the common width from the numbers the names end in only, not from every digit of "
+            "the path and its folders.")},
     };
     for (const auto &[control, name, description] : described) {
         control->setAccessibleName(name);
         control->setAccessibleDescription(description);
     }
 
-    // Tab order as designed: list, buttons, preview, output folder.
+    // Tab order as designed: list, buttons, preview, output folder; then
+    // the options.
     const QList<QWidget *> order = {m_files, addFiles, addAll, m_startRenaming, addZero, m_removeZero,
-                                    m_preview, loadSamples, help, clearList, m_outputFolder, browse};
+                                    m_preview, loadSamples, help, clearList, m_outputFolder, browse,
+                                    m_trailingOnly};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     m_progress->setFocusPolicy(Qt::NoFocus);
+    // Screen readers list the controls in the order of their parent's
+    // children. None overlaps another, so raising them in screen order,
+    // top to bottom and left to right, changes nothing on screen.
+    for (QWidget *control : {static_cast<QWidget *>(help), static_cast<QWidget *>(m_files),
+                             static_cast<QWidget *>(addFiles), static_cast<QWidget *>(addAll),
+                             static_cast<QWidget *>(clearList), static_cast<QWidget *>(loadSamples),
+                             static_cast<QWidget *>(m_preview), static_cast<QWidget *>(addZero),
+                             static_cast<QWidget *>(m_removeZero), static_cast<QWidget *>(m_frame),
+                             static_cast<QWidget *>(m_startRenaming), static_cast<QWidget *>(m_progress),
+                             static_cast<QWidget *>(m_trailingOnly)})
+        control->raise();
 
     connect(addFiles, &QPushButton::clicked, &m_controller, &Controller::addFiles);
     connect(addAll, &QPushButton::clicked, &m_controller, &Controller::addAllFilesInFolder);
@@ -237,6 +279,8 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     });
     connect(&m_controller, &Controller::outputFolderChanged, m_outputFolder, &QLineEdit::setText);
     connect(&m_controller, &Controller::removeZeroEnabledChanged, m_removeZero, &QPushButton::setEnabled);
+    connect(m_trailingOnly, &QCheckBox::toggled, &m_controller, &Controller::setTrailingOnly);
+    connect(&m_controller, &Controller::trailingOnlyChanged, m_trailingOnly, &QCheckBox::setChecked);
     // Escape stops a run, dropping the file being copied; a close asked
     // for during the run happens once it has ended.
     auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -294,6 +338,7 @@ void MainWindow::startUp()
     for (ListView *list : {static_cast<ListView *>(m_files), m_preview})
         list->setColumnWidths(m_controller.columnWidths(list->objectName(), list->model()->columnCount()));
     guard.step(140, [&] { m_controller.loadOutputFolder(); });
+    m_controller.loadTrailingOnly();
     m_files->setDragPointer(loadPointerFile(folder + QStringLiteral("/drag.ico")));
     showPointer();
 }

@@ -12,6 +12,7 @@
 class Controller;
 class FileListView;
 class ListView;
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QProgressBar;
@@ -59,6 +60,7 @@ private:
     QProgressBar *m_progress = nullptr;
     QPushButton *m_startRenaming = nullptr;
     QPushButton *m_removeZero = nullptr;
+    QCheckBox *m_trailingOnly = nullptr;
     QList<QPushButton *> m_buttons;
     std::optional<QCursor> m_customPointer;
     bool m_skinApplied = false;

@@ -172,7 +172,8 @@ public:
         QStringList paths;
         if (!usablePaths(paths))
             return 2;
-        Plan plan(collect(paths), outputFolder);
+        Plan plan(collect(paths), outputFolder, {},
+                  m_o.trailingOnly ? WidthRule::TrailingOnly : WidthRule::WholePath);
         if (!adjustZeros(plan))
             return 2;
         m_leftOut = leftOut(plan);

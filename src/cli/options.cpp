@@ -16,7 +16,7 @@
 
 namespace {
 
-enum LongOnly { Json = 256, Version, FilesFrom, NoClobber };
+enum LongOnly { Json = 256, Version, FilesFrom, NoClobber, TrailingOnly };
 
 constexpr char kShortOptions[] = ":e:o:z:nqvh0";
 const option kLongOptions[] = {
@@ -32,6 +32,7 @@ const option kLongOptions[] = {
     {"files-from", required_argument, nullptr, FilesFrom},
     {"null", no_argument, nullptr, '0'},
     {"no-clobber", no_argument, nullptr, NoClobber},
+    {"trailing-only", no_argument, nullptr, TrailingOnly},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -109,6 +110,7 @@ ParsedOptions parseOptions(int argc, char *argv[])
             break;
         case '0': o.nullSeparated = true; break;
         case NoClobber: o.noClobber = true; break;
+        case TrailingOnly: o.trailingOnly = true; break;
         case ':':
             return fail(QStringLiteral("%1 needs a value").arg(spelled(optopt)));
         default: {
@@ -151,6 +153,11 @@ QString cliHelpText()
         "The same padding, checks and safe copies as the Zerofold window; the input\n"
         "files are never changed.\n"
         "\n"
+        "The common width is the most digits any path holds before the last \".\" of\n"
+        "its name, the folders' digits included: in a folder 2024, Scan1.jpg and\n"
+        "Scan12.jpg become Scan000001.jpg and Scan000012.jpg. With --trailing-only it\n"
+        "is the longest number a name ends in: Scan01.jpg and Scan12.jpg.\n"
+        "\n"
         "  PATH                     files, or folders (all their files, as a drop does);\n"
         "                           a file or folder given twice is listed once\n"
         "  -e, --extension EXT      with a folder: every file of EXT in it and its\n"
@@ -164,6 +171,8 @@ QString cliHelpText()
         "                           N < 0 removes -N zeros while the widest number has\n"
         "                           one to spare (as Remove Zero), and says so when it\n"
         "                           removes fewer\n"
+        "      --trailing-only      the width counts only the numbers the names end in,\n"
+        "                           not every digit of the path (see above)\n"
         "      --no-clobber         refuse rows that would replace an existing file\n"
         "  -n, --dry-run            show the plan, write nothing\n"
         "      --json               one JSON object per row: from, to, status, and after\n"

@@ -19,6 +19,7 @@ struct CliOptions
     int zeros = 0;               // > 0: Add Zero that often; < 0: Remove Zero
     bool nullSeparated = false;  // the lists hold NUL-separated paths
     bool noClobber = false;
+    bool trailingOnly = false;   // the width from the numbers names end in only
     bool dryRun = false;
     bool json = false;
     bool quiet = false;

@@ -78,6 +78,12 @@ public:
     enum class Close { Now, AfterRun, No };
     Close closeRequested();
 
+    // The width counts only the numbers the names end in, not every
+    // digit of the path. Remembered; a change makes the preview anew.
+    bool trailingOnly() const { return m_trailingOnly; }
+    void setTrailingOnly(bool on);
+    void loadTrailingOnly();
+
     QString outputFolder() const { return m_outputFolder; }
     // The box's change handler: every change is remembered at once.
     void outputFolderEdited(const QString &text);
@@ -130,6 +136,7 @@ signals:
     void dragPointerChanged(bool dragging);
     void renamingChanged(bool running);
     void startWaitingChanged(bool waiting);
+    void trailingOnlyChanged(bool on);
 
 private:
     // Inputs looked at between two yields while a check is prepared.
@@ -166,6 +173,7 @@ private:
     bool m_removeZeroEnabled = true;
     QString m_applicationTitle;
     QString m_outputFolder;
+    bool m_trailingOnly = false;
     double m_progressValue = 0.0;
     QString m_progressText = tr("Progress Bar");
     bool m_renaming = false;

@@ -10,12 +10,36 @@
 #include "controller/locations.h"
 #include "core/failure.h"
 #include "core/paths.h"
+#include "core/settings.h"
 #include "plan/plan.h"
 
 namespace {
 // Rows checked between two yields: a few milliseconds of work.
 constexpr int kCheckBatch = 512;
+const QString kTrailingOnlyKey = QStringLiteral("TrailingOnly");
 } // namespace
+
+void Controller::setTrailingOnly(bool on)
+{
+    if (m_trailingOnly == on)
+        return;
+    m_trailingOnly = on;
+    m_settings.writeSetting(kTrailingOnlyKey, on ? QStringLiteral("1") : QStringLiteral("0"));
+    emit trailingOnlyChanged(on);
+    // Another width: the zeros chosen for the old one start over too.
+    if (m_files.count() > 0)
+        previewRename();
+}
+
+void Controller::loadTrailingOnly()
+{
+    // Off unless stored as on, so stores from before keep the old width.
+    const bool on = m_settings.readSetting(kTrailingOnlyKey) == QLatin1String("1");
+    if (m_trailingOnly != on) {
+        m_trailingOnly = on;
+        emit trailingOnlyChanged(on);
+    }
+}
 
 void Controller::previewRename()
 {
@@ -53,7 +77,8 @@ bool Controller::autoAddZero(quint64 generation)
     Guard guard(reporter(), Location::AutoAddZero);
     bool current = true;
     guard.step(100, [&] {
-        Plan plan(m_files.items(), m_outputFolder, m_yield);
+        Plan plan(m_files.items(), m_outputFolder, m_yield,
+                  m_trailingOnly ? WidthRule::TrailingOnly : WidthRule::WholePath);
         current = generation == m_previewGeneration;
         // The box may have changed while the plan was made.
         if (current && plan.outputFolder() != m_outputFolder)

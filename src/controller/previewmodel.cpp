@@ -50,7 +50,7 @@ void PreviewModel::setChecks(int position, const std::vector<RowCheck> &checks)
         return;
     std::copy(checks.begin(), checks.end(), m_checks.begin() + (position - 1));
     emit dataChanged(index(position - 1, 0), index(position - 2 + int(checks.size()), 1),
-                     {StatusRole, Qt::ToolTipRole});
+                     {StatusRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
 }
 
 void PreviewModel::setHeaderText(int column, const QString &text)
@@ -80,27 +80,42 @@ QString PreviewModel::statusWord(RowStatus status)
     return word;
 }
 
-QString PreviewModel::toolTip(int row) const
+QString PreviewModel::statusDetail(int row) const
 {
     const RowCheck &check = m_checks[size_t(row)];
-    QString tip = tr("From: %1\nTo: %2").arg(m_plan.from(row), m_plan.to(row));
-    // The status word first: the row's sign says the same in a picture.
-    if (check.status != RowStatus::Unchecked)
-        tip = statusWord(check.status) + QLatin1Char('\n') + tip;
     switch (check.status) {
     case RowStatus::Unchecked:
     case RowStatus::New:
-        break;
+        return QString();
     case RowStatus::Replaces:
-        tip += tr("\nReplaces the file that stands at To.");
-        break;
+        return tr("Replaces the file that stands at To.");
     case RowStatus::Unchanged:
-        tip += tr("\nTo is this file itself: it is left as it is.");
-        break;
+        return tr("To is this file itself: it is left as it is.");
     default:
-        tip += tr("\nNot written: %1.").arg(refusalReason(check, m_plan));
+        return tr("Not written: %1.").arg(refusalReason(check, m_plan));
     }
+}
+
+QString PreviewModel::toolTip(int row) const
+{
+    const RowStatus status = m_checks[size_t(row)].status;
+    QString tip = tr("From: %1\nTo: %2").arg(m_plan.from(row), m_plan.to(row));
+    // The status word first: the row's sign says the same in a picture.
+    if (status != RowStatus::Unchecked)
+        tip = statusWord(status) + QLatin1Char('\n') + tip;
+    const QString detail = statusDetail(row);
+    if (!detail.isEmpty())
+        tip += QLatin1Char('\n') + detail;
     return tip;
+}
+
+QString PreviewModel::accessibleDescription(int row) const
+{
+    const RowStatus status = m_checks[size_t(row)].status;
+    if (status == RowStatus::Unchecked)
+        return QString();
+    const QString detail = statusDetail(row);
+    return statusWord(status) + (detail.isEmpty() ? QStringLiteral(".") : QStringLiteral(". ") + detail);
 }
 
 QVariant PreviewModel::data(const QModelIndex &index, int role) const
@@ -114,6 +129,8 @@ QVariant PreviewModel::data(const QModelIndex &index, int role) const
         return index.column() == 0 ? QVariant(m_plan.from(row)) : QVariant(m_plan.to(row));
     case Qt::ToolTipRole:
         return toolTip(row);
+    case Qt::AccessibleDescriptionRole:
+        return accessibleDescription(row);
     case StatusRole:
         return int(m_checks[size_t(row)].status);
     default:

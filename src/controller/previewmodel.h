@@ -57,6 +57,10 @@ public:
 private:
     void toColumnChanged();
     QString toolTip(int row) const;
+    // What the row's status means for it, in a sentence; empty for new rows.
+    QString statusDetail(int row) const;
+    // The status and its meaning: what a screen reader says of each cell.
+    QString accessibleDescription(int row) const;
 
     Plan m_plan;
     std::vector<RowCheck> m_checks;

@@ -14,12 +14,13 @@ namespace {
 constexpr int kYieldEvery = 16384;
 } // namespace
 
-Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, const YieldFn &yield)
-    : Plan(PathList(paths, sep), outputFolder, yield)
+Plan::Plan(const QStringList &paths, const QString &outputFolder, QChar sep, const YieldFn &yield,
+           WidthRule rule)
+    : Plan(PathList(paths, sep), outputFolder, yield, rule)
 {
 }
 
-Plan::Plan(PathList listed, const QString &outputFolder, const YieldFn &yield)
+Plan::Plan(PathList listed, const QString &outputFolder, const YieldFn &yield, WidthRule rule)
     : m_sep(listed.separator())
 {
     int sinceYield = 0;
@@ -42,20 +43,24 @@ Plan::Plan(PathList listed, const QString &outputFolder, const YieldFn &yield)
     std::vector<Row> &rows = data->rows;
     std::vector<quint32> hashes;
     const qsizetype count = paths.size();
+    const bool wholePath = rule == WidthRule::WholePath;
     constexpr qsizetype kAhead = 8;
     for (qsizetype i = 0; i < count; ++i) {
         paths.prefetch(i + kAhead);
         pace();
         const PathList::Entry &entry = paths.entry(i);
-        if (entry.folder != lastFolder) {
+        if (wholePath && entry.folder != lastFolder) {
             lastFolder = entry.folder;
             folderDigits = countDigits(paths.folderText(entry.folder));
         }
         const QStringView name = paths.nameText(entry.name);
-        data->width = std::max(data->width, digitsBeforeExtension(folderDigits, name));
+        if (wholePath)
+            data->width = std::max(data->width, digitsBeforeExtension(folderDigits, name));
         const NameParts parts = splitName(name, m_sep);
         if (parts.number.isEmpty())
             continue;
+        if (!wholePath)
+            data->width = std::max(data->width, int(parts.number.size()));
         const qint32 numberStart = qint32(parts.number.data() - name.data());
         const qint32 numberEnd = numberStart + qint32(parts.number.size());
         qint32 first = numberStart;

@@ -23,15 +23,27 @@
 // or copied, and "Add Zero", "Remove Zero" and a new output folder cost the
 // same for ten rows or a million.
 // Copies share the rows, so a run can keep the plan as it stood at its start.
+
+// How the common width is found.
+enum class WidthRule {
+    // Every digit before the last "." of each path, its folders' included:
+    // "2024/Scan1.jpg" and "2024/Scan12.jpg" give Scan000001.jpg. The rule
+    // of old, which stored settings and scripts rely on.
+    WholePath,
+    // Only the number each name ends in: Scan01.jpg, Scan12.jpg.
+    TrailingOnly,
+};
+
 class Plan
 {
 public:
     Plan() = default;
     // Both passes of the padding over `paths`, with To paths in `outputFolder`.
     // `yield` runs every few thousand paths.
-    Plan(PathList paths, const QString &outputFolder, const YieldFn &yield = {});
+    Plan(PathList paths, const QString &outputFolder, const YieldFn &yield = {},
+         WidthRule rule = WidthRule::WholePath);
     Plan(const QStringList &paths, const QString &outputFolder, QChar sep = nativeSeparator(),
-         const YieldFn &yield = {});
+         const YieldFn &yield = {}, WidthRule rule = WidthRule::WholePath);
 
     int count() const { return m_data ? int(m_data->rows.size()) : 0; }
     bool isEmpty() const { return count() == 0; }

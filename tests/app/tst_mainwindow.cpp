@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -79,6 +80,8 @@ void TestMainWindow::layout_data()
     row("ListView2", "", 120, 4280, 7800, 2535);
     row("PushButton7", "Load Sample/Example Files", 4080, 3760, 3840, 405);
     row("PushButton9", "Clear List", 120, 3760, 3840, 405);
+    // The row of options under the progress bar.
+    row("TrailingOnly", "Trailing numbers only", 2640, 9300, 3000, 405);
 }
 
 void TestMainWindow::layout()
@@ -103,6 +106,8 @@ void TestMainWindow::layout()
         shown = frame->title().remove(QLatin1Char('&')); // the mnemonic's marker
     } else if (auto *bar = qobject_cast<QProgressBar *>(widget)) {
         shown = bar->text();
+    } else if (auto *box = qobject_cast<QCheckBox *>(widget)) {
+        shown = box->text().remove(QLatin1Char('&'));
     }
     if (!caption.isEmpty())
         QCOMPARE(shown, caption);
@@ -113,7 +118,7 @@ void TestMainWindow::windowAndColumns()
     Fixture f;
     MainWindow &w = f.open();
     QCOMPARE(w.windowTitle(), QStringLiteral("Zerofold"));
-    QCOMPARE(w.size(), QSize(536, 621));
+    QCOMPARE(w.size(), QSize(536, 655));
     QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(w.font().pointSizeF(), 9.0);
     QVERIFY(w.font().bold());
@@ -136,14 +141,14 @@ void TestMainWindow::windowAndColumns()
     // Tab order as designed.
     QStringList order;
     QWidget *at = files;
-    for (int i = 0; i < 12; ++i, at = at->nextInFocusChain()) {
+    for (int i = 0; i < 13; ++i, at = at->nextInFocusChain()) {
         while (at->focusPolicy() == Qt::NoFocus || at->objectName().isEmpty())
             at = at->nextInFocusChain();
         order << at->objectName();
     }
     QCOMPARE(order, QStringList({"ListView1", "PushButton1", "PushButton3", "PushButton2",
                                  "PushButton4", "PushButton5", "ListView2", "PushButton7",
-                                 "PushButton8", "PushButton9", "Text1", "PushButton10"}));
+                                 "PushButton8", "PushButton9", "Text1", "PushButton10", "TrailingOnly"}));
     QVERIFY(f.dialogs.shown.isEmpty());
 }
 

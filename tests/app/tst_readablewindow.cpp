@@ -376,6 +376,7 @@ void TestReadableWindow::accessibleNames()
         {"PushButton10", "Browse for the output folder"},
         {"PushButton2", "Start Renaming"},
         {"ProgressBar1", "Progress"},
+        {"TrailingOnly", "Trailing numbers only"},
     };
     // Every control the window has, as a screen reader finds it.
     QMap<QString, QString> found;
@@ -391,6 +392,22 @@ void TestReadableWindow::accessibleNames()
         QVERIFY2(!accessible->text(QAccessible::Description).isEmpty(), qPrintable(child->objectName()));
     }
     QCOMPARE(found, names);
+
+    // The window is a frame, and its controls come in screen order: top to
+    // bottom, left to right.
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(f.window.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Zerofold"));
+    QList<QWidget *> listed;
+    for (int i = 0; i < window->childCount(); ++i)
+        if (auto *control = qobject_cast<QWidget *>(window->child(i)->object()))
+            listed << control;
+    QList<QWidget *> onScreen = listed;
+    std::stable_sort(onScreen.begin(), onScreen.end(), [](const QWidget *a, const QWidget *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    QCOMPARE(listed.size(), names.size() - 2); // the box and its button sit in the frame
+    QCOMPARE(listed, onScreen);
 
     // The frame's caption labels the folder box.
     QAccessibleInterface *box = QAccessible::queryAccessibleInterface(f.child<QWidget>("Text1"));
@@ -433,7 +450,7 @@ void TestReadableWindow::smallScreen_data()
     QTest::addColumn<QRect>("available");
     QTest::addColumn<bool>("scrolls");
     QTest::newRow("fits") << QRect(0, 0, 1280, 994) << false;
-    QTest::newRow("fits/exactly") << QRect(100, 30, 536, 621) << false;
+    QTest::newRow("fits/exactly") << QRect(100, 30, 536, 655) << false;
     // 1024 pixels high at a scale factor of 2, less a panel.
     QTest::newRow("too low") << QRect(0, 0, 960, 490) << true;
     QTest::newRow("too narrow") << QRect(0, 0, 500, 700) << true;
@@ -457,6 +474,7 @@ void TestReadableWindow::smallScreen()
     }
     QCOMPARE(area->widget(), window);
     QCOMPARE(area->windowTitle(), QStringLiteral("Zerofold"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(area)->role(), QAccessible::Window);
     area->show();
     QVERIFY(QTest::qWaitForWindowExposed(area));
     QVERIFY(available.contains(QRect(area->pos(), area->size())));

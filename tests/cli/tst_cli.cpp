@@ -137,7 +137,8 @@ struct Tree
                                  "in/sub/deeper/Image5.BMP", "pad/Pic007.jpg", "pad/Pic012.jpg",
                                  "twice/Image1.bmp", "odd/say \"hi\" \\ 1.txt", "out/",
                                  "ctl/a1.txt\nnew         injected 9.txt", "ctl/esc\x1b[8m2.txt", "ctl/del\x7f" "3.txt",
-                                 "ctl/csi\xc2\x9b" "4.txt", "ctl/back\\slash5.txt", "ctl/tab\t6.txt"})
+                                 "ctl/csi\xc2\x9b" "4.txt", "ctl/back\\slash5.txt", "ctl/tab\t6.txt",
+                                 "2024/IMG2024_1.jpg", "2024/Scan1.jpg", "2024/Scan12.jpg"})
             QVERIFY(dir.make(name));
     }
     QString root() const { return dir.path(); }
@@ -481,6 +482,24 @@ void TestCli::zeros_data()
     QTest::newRow("remove/mostNegative") << QByteArrayList{"-z", "-2147483648", "pad"}
                                         << QStringList{"Pic07.jpg", "Pic12.jpg"} << 0
                                         << "removed 1 of the 2147483648 zeros asked for";
+
+    // Every digit of the path counts by default, the folder's too; with
+    // --trailing-only only the number each name ends in.
+    QTest::newRow("rule/wholePath") << QByteArrayList{"2024"}
+                                    << QStringList{"IMG2024_000000001.jpg", "Scan000000001.jpg", "Scan000000012.jpg"}
+                                    << 0 << "";
+    QTest::newRow("rule/trailing") << QByteArrayList{"--trailing-only", "2024"}
+                                   << QStringList{"IMG2024_01.jpg", "Scan01.jpg", "Scan12.jpg"} << 0 << "";
+    QTest::newRow("rule/trailingAddZero") << QByteArrayList{"--trailing-only", "-z", "1", "2024"}
+                                          << QStringList{"IMG2024_001.jpg", "Scan001.jpg", "Scan012.jpg"} << 0 << "";
+    // Remove Zero stops at the same names under either rule, having
+    // taken away the zeros that rule added.
+    const QByteArrayList mixed{"-z", "-5", "2024/Scan12.jpg", "pad/Pic007.jpg"};
+    QTest::newRow("rule/wholePathRemoveZero") << mixed << QStringList{"Scan12.jpg", "Pic07.jpg"} << 0
+                                              << "removed 4 of the 5 zeros asked for";
+    QTest::newRow("rule/trailingRemoveZero") << QByteArrayList{"--trailing-only"} + mixed
+                                             << QStringList{"Scan12.jpg", "Pic07.jpg"} << 0
+                                             << "removed 1 of the 5 zeros asked for";
 }
 
 void TestCli::zeros()
@@ -798,23 +817,29 @@ void TestCli::sameAsWindow_data()
 {
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<int>("zeros");
+    QTest::addColumn<bool>("trailingOnly");
 
-    QTest::newRow("folder") << QStringList{"in"} << 0;
-    QTest::newRow("files/addZero") << QStringList{"in/Image1.bmp", "in/sub/Note7.txt", "in/readme.txt"} << 1;
-    QTest::newRow("mixed/clash") << QStringList{"in/Image1.bmp", "pad", "twice/Image1.bmp", "odd"} << 0;
-    QTest::newRow("padded/removeZero") << QStringList{"pad", "in/Image23.bmp"} << -2;
+    QTest::newRow("folder") << QStringList{"in"} << 0 << false;
+    QTest::newRow("files/addZero") << QStringList{"in/Image1.bmp", "in/sub/Note7.txt", "in/readme.txt"} << 1 << false;
+    QTest::newRow("mixed/clash") << QStringList{"in/Image1.bmp", "pad", "twice/Image1.bmp", "odd"} << 0 << false;
+    QTest::newRow("padded/removeZero") << QStringList{"pad", "in/Image23.bmp"} << -2 << false;
     QTest::newRow("repeated/listedOnce") << QStringList{"in/sub", "in", "in/Image1.bmp", "in/", "pad/Pic007.jpg", "pad"}
-                                         << 0;
+                                         << 0 << false;
+    QTest::newRow("trailing/addZero") << QStringList{"2024", "in/Image1.bmp"} << 1 << true;
+    QTest::newRow("trailing/removeZero") << QStringList{"2024", "pad"} << -1 << true;
 }
 
 void TestCli::sameAsWindow()
 {
     QFETCH(QStringList, paths);
     QFETCH(int, zeros);
+    QFETCH(bool, trailingOnly);
     Tree tree;
     const QString output = tree.filePath("out");
 
     QByteArrayList arguments{"-n", "--json", "-z", QByteArray::number(zeros), "-o", QFile::encodeName(output)};
+    if (trailingOnly)
+        arguments << "--trailing-only";
     for (const QString &path : paths)
         arguments << QFile::encodeName(path);
     const Outcome outcome = runCli(arguments, tree.root());
@@ -824,6 +849,7 @@ void TestCli::sameAsWindow()
     Settings settings(store.filePath("s.conf"));
     Controller controller(dialogs, settings, store.path(), YieldFn());
     controller.outputFolderEdited(output);
+    controller.setTrailingOnly(trailingOnly);
     controller.dropPaths(tree.expand(QStringList(paths).replaceInStrings(QRegularExpression("^"), "R/")));
     for (int i = 0; i < zeros; ++i)
         controller.addZero();

@@ -35,6 +35,8 @@ void run(Controller &controller, const QString &op)
         controller.removeZero();
     else if (op == "dropFiles") // the file list emptied, as "Clear List" leaves it
         controller.files().clear();
+    else if (op == "trailing" || op == "wholePath")
+        controller.setTrailingOnly(op == "trailing");
     else if (op.startsWith("out="))
         controller.outputFolderEdited(op.mid(4));
     else
@@ -51,6 +53,7 @@ private slots:
     void pointerAroundCommands_data();
     void pointerAroundCommands();
     void refreshTakenOverWhileYielding();
+    void trailingOnlyRemembered();
 };
 
 void TestZeros::sequences_data()
@@ -137,6 +140,19 @@ void TestZeros::sequences_data()
         << QStringList{"/in/Image1.bmp"}
         << QStringList{"out=/srv/v1.2/out9", "refresh", "add", "add", "remove"} << "10111"
         << QStringList{"/srv/v1.2/out9/Image01.bmp"} << QStringList();
+
+    // The width from the trailing numbers alone; a change of rule makes
+    // the preview anew, zeros included.
+    const QStringList scans{"/in/2024/Scan1.jpg", "/in/2024/Scan12.jpg", "/in/2024/notes.txt"};
+    QTest::newRow("rule/wholePath") << scans << QStringList{"refresh"} << "0"
+                                    << QStringList{"/out/Scan000001.jpg", "/out/Scan000012.jpg"} << QStringList();
+    QTest::newRow("rule/trailing") << scans << QStringList{"refresh", "trailing"} << "00"
+                                   << QStringList{"/out/Scan01.jpg", "/out/Scan12.jpg"} << QStringList();
+    QTest::newRow("rule/trailingAddRemove") << scans << QStringList{"trailing", "add", "add", "remove"} << "0111"
+                                            << QStringList{"/out/Scan001.jpg", "/out/Scan012.jpg"} << QStringList();
+    QTest::newRow("rule/backToWholePath") << scans << QStringList{"trailing", "add", "wholePath"} << "010"
+                                          << QStringList{"/out/Scan000001.jpg", "/out/Scan000012.jpg"}
+                                          << QStringList();
 
     QTest::newRow("empty/addNothingPreviewed") << QStringList() << QStringList{"add"} << "1"
                                                << QStringList() << QStringList{kNoFiles};
@@ -249,6 +265,30 @@ void TestZeros::refreshTakenOverWhileYielding()
     QCOMPARE(controller.preview().count(), 40001);
     QCOMPARE(controller.preview().toText(40001), QStringLiteral("/late123456.jpg"));
     QCOMPARE(controller.pointer(), PointerKind::Default);
+}
+
+void TestZeros::trailingOnlyRemembered()
+{
+    QTemporaryDir dir;
+    const QString store = dir.filePath("s.conf");
+    {
+        ScriptedDialogs dialogs;
+        Settings settings(store);
+        Controller controller(dialogs, settings, dir.path(), YieldFn());
+        controller.loadTrailingOnly();
+        // Off in a store that never had it: the width of old.
+        QVERIFY(!controller.trailingOnly());
+        controller.setTrailingOnly(true);
+    }
+    QCOMPARE(Settings(store).readSetting("TrailingOnly"), QStringLiteral("1"));
+    ScriptedDialogs dialogs;
+    Settings settings(store);
+    Controller controller(dialogs, settings, dir.path(), YieldFn());
+    QList<bool> told;
+    connect(&controller, &Controller::trailingOnlyChanged, this, [&](bool on) { told << on; });
+    controller.loadTrailingOnly();
+    QVERIFY(controller.trailingOnly());
+    QCOMPARE(told, QList<bool>{true});
 }
 
 QTEST_GUILESS_MAIN(TestZeros)

@@ -37,6 +37,17 @@ for page in "$prefix"/share/man/man1/*.1.gz; do
   [ -z "$out" ] || { echo "$out" >&2; fail "groff warns about $page"; }
 done
 
+# Hyphenation breaks no word, so no file name or option comes out split
+# ("Im-age001.bmp"): every line that ends in a hyphen, set narrow, joins
+# the next into a hyphenated word that the page set wide holds too.
+for page in "$prefix"/share/man/man1/*.1.gz; do
+  wide="$(zcat "$page" | groff -man -Tutf8 -rLL=400n -P-cbou 2>/dev/null)"
+  narrow="$(zcat "$page" | groff -man -Tutf8 -rLL=30n -P-cbou 2>/dev/null)"
+  while IFS= read -r joined; do
+    grep -qF -- "$joined" <<<"$wide" || fail "$(basename "$page") hyphenates $joined"
+  done < <(awk '{ if (prev != "") { print prev $1; prev = "" } if (NF && $NF ~ /‐$/) prev = $NF }' <<<"$narrow")
+done
+
 # The installed programs start from where they landed.
 version="$("$prefix/bin/zerofold-cli" --version)" || fail "installed zerofold-cli does not start"
 [ "$version" = "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/zerofold" --version | sed 's/^Zerofold/zerofold-cli/')" ] \

@@ -62,6 +62,8 @@ private slots:
     void padNumber();
     void rows_data();
     void rows();
+    void widthRule_data();
+    void widthRule();
     void adjust_data();
     void adjust();
     void zerosAgreeWithTextAdjustments_data();
@@ -243,6 +245,43 @@ void TestPlan::rows()
     QCOMPARE(from, expectedFrom);
 }
 
+void TestPlan::widthRule_data()
+{
+    QTest::addColumn<WidthRule>("rule");
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("to"); // file names
+
+    const QStringList scans{"/p/2024/Scan1.jpg", "/p/2024/Scan12.jpg"};
+    QTest::newRow("wholePath/folderCounts") << WidthRule::WholePath << scans
+                                            << QStringList{"Scan000001.jpg", "Scan000012.jpg"};
+    QTest::newRow("trailing/folderLeftOut") << WidthRule::TrailingOnly << scans
+                                            << QStringList{"Scan01.jpg", "Scan12.jpg"};
+    const QStringList inner{"/p/IMG2024_1.jpg", "/p/IMG2024_10.jpg"};
+    QTest::newRow("wholePath/innerDigitsCount") << WidthRule::WholePath << inner
+                                                << QStringList{"IMG2024_000001.jpg", "IMG2024_000010.jpg"};
+    QTest::newRow("trailing/innerDigitsLeftOut") << WidthRule::TrailingOnly << inner
+                                                 << QStringList{"IMG2024_01.jpg", "IMG2024_10.jpg"};
+    // A name that ends in no number gets no row and sets no width.
+    QTest::newRow("trailing/unnumberedLeftOut")
+        << WidthRule::TrailingOnly << QStringList{"/p/2024 notes.txt", "/p/a1.txt", "/p/b20.txt"}
+        << QStringList{"a01.txt", "b20.txt"};
+    // Leading zeros are digits of the number, under either rule.
+    QTest::newRow("trailing/zerosCount") << WidthRule::TrailingOnly << QStringList{"/p/v2/x007.t", "/p/v2/y12.t"}
+                                         << QStringList{"x007.t", "y012.t"};
+}
+
+void TestPlan::widthRule()
+{
+    QFETCH(WidthRule, rule);
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, to);
+    const Plan plan(paths, "/o", posix, {}, rule);
+    QStringList names;
+    for (int row = 0; row < plan.count(); ++row)
+        names << plan.toName(row);
+    QCOMPARE(names, to);
+}
+
 void TestPlan::adjust_data()
 {
     QTest::addColumn<QChar>("sep");
@@ -290,23 +329,29 @@ void TestPlan::adjust()
 void TestPlan::zerosAgreeWithTextAdjustments_data()
 {
     QTest::addColumn<QStringList>("paths");
-    QTest::newRow("example") << QStringList{"/in/Image1.bmp", "/in/Image23.bmp", "/in/Image111.bmp"};
+    QTest::addColumn<WidthRule>("rule");
+    const auto both = [](const char *name, const QStringList &paths) {
+        QTest::newRow(qPrintable(QStringLiteral("wholePath/") + QLatin1String(name))) << paths << WidthRule::WholePath;
+        QTest::newRow(qPrintable(QStringLiteral("trailing/") + QLatin1String(name))) << paths << WidthRule::TrailingOnly;
+    };
+    both("example", {"/in/Image1.bmp", "/in/Image23.bmp", "/in/Image111.bmp"});
     // Numbers whose value has as many digits as the width stop "Remove Zero"
     // early and then keep their length while the others shrink.
-    QTest::newRow("mixedWidths") << QStringList{"/in/a5.t", "/in/b123.t", "/in/c0.t", "/in/d007.t"};
-    QTest::newRow("zerosOnly") << QStringList{"/in/a0.t", "/in/b00.t", "/in/c.t"};
-    QTest::newRow("folderDigits") << QStringList{"/in/2019/x1.t", "/in/2019/y12345.t"};
-    QTest::newRow("long") << QStringList{"/in/x" + kLong + ".t", "/in/y7"};
+    both("mixedWidths", {"/in/a5.t", "/in/b123.t", "/in/c0.t", "/in/d007.t"});
+    both("zerosOnly", {"/in/a0.t", "/in/b00.t", "/in/c.t"});
+    both("folderDigits", {"/in/2019/x1.t", "/in/2019/y12345.t", "/in/2019/z7.t"});
+    both("long", {"/in/x" + kLong + ".t", "/in/y7"});
 }
 
 void TestPlan::zerosAgreeWithTextAdjustments()
 {
     QFETCH(QStringList, paths);
+    QFETCH(WidthRule, rule);
     // Random presses, "Remove Zero" also when the window would have it
     // disabled, compared with the adjustments made on the text.
     QRandomGenerator random(42);
     for (int round = 0; round < 50; ++round) {
-        Plan plan(paths, "/out", posix);
+        Plan plan(paths, "/out", posix, {}, rule);
         QStringList expected = toPaths(plan);
         for (int press = 0; press < 12; ++press) {
             const bool add = random.bounded(2) == 0;
