@@ -111,7 +111,16 @@ void TestStatusSigns::eachRowItsSign()
         // The tooltip names the status first.
         const QString tip = model.data(model.index(int(i), 1), Qt::ToolTipRole).toString();
         QVERIFY2(tip.startsWith(PreviewModel::statusWord(status) + '\n'), qPrintable(tip));
+        // A screen reader hears the same with each cell, a refusal's reason too.
+        for (const int column : {0, 1}) {
+            const QString said = model.data(model.index(int(i), column), Qt::AccessibleDescriptionRole).toString();
+            QVERIFY2(said.startsWith(PreviewModel::statusWord(status) + '.'), qPrintable(said));
+            QCOMPARE(said.contains(QLatin1String("Not written: ")), isRefused(status));
+        }
     }
+    // A row not checked yet says nothing of a status.
+    model.setPlan(Plan(paths, "/out"));
+    QCOMPARE(model.data(model.index(0, 0), Qt::AccessibleDescriptionRole).toString(), QString());
     QCOMPARE(PreviewModel::statusWord(RowStatus::Unwritable), QString("Cannot be written"));
 }
 
