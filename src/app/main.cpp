@@ -8,6 +8,7 @@
 #include "app/screenfit.h"
 #include "app/translations.h"
 #include "controller/controller.h"
+#include "core/about.h"
 #include "core/paths.h"
 #include "core/settings.h"
 
@@ -46,26 +47,40 @@ QString displaySettings()
     return set.join(QStringLiteral(", "));
 }
 
-// Qt's messages while it opens the display are held back: a display that
-// does not answer makes Qt abort after several lines, and the user gets one
-// line and exit code 1 instead. When the display opens they are shown.
+// Qt's messages while it opens the display are held back: they are shown
+// when the display opens, and when it does not, after one line of ours
+// that says what was tried, in place of Qt's own abort.
 struct HeldMessage
 {
     QtMsgType type;
+    QByteArray category;
     QString text;
 };
 QList<HeldMessage> *g_held = nullptr;
 QtMessageHandler g_previousHandler = nullptr;
+QString g_program;
 
-void holdWhileOpening(QtMsgType type, const QMessageLogContext &, const QString &text)
+// Qt's own words, as its default handler writes them.
+QString qtSays(const QByteArray &category, const QString &text)
+{
+    const bool named = !category.isEmpty() && category != "default";
+    return (named ? QString::fromLatin1(category) + QStringLiteral(": ") : QString()) + text.trimmed();
+}
+
+void holdWhileOpening(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        print(stderr, QStringLiteral("Zerofold cannot open its window: the display does not answer (%1).\n")
-                          .arg(displaySettings()));
+        const QString tried = displaySettings();
+        QString said = QStringLiteral("%1 cannot open its window (tried %2). Qt says:\n")
+                           .arg(g_program, tried.isEmpty() ? QStringLiteral("the default display") : tried);
+        for (const HeldMessage &message : std::as_const(*g_held))
+            said += qtSays(message.category, message.text) + QLatin1Char('\n');
+        said += qtSays(context.category, text) + QLatin1Char('\n');
+        print(stderr, said);
         std::fflush(stderr);
         std::_Exit(1);
     }
-    g_held->append({type, text});
+    g_held->append({type, QByteArray(context.category), text});
 }
 
 std::unique_ptr<QApplication> openDisplay(int &argc, char *argv[])
@@ -76,8 +91,10 @@ std::unique_ptr<QApplication> openDisplay(int &argc, char *argv[])
     auto app = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(g_previousHandler);
     g_held = nullptr;
-    for (const HeldMessage &message : std::as_const(held))
-        g_previousHandler(message.type, QMessageLogContext(), message.text);
+    for (const HeldMessage &message : std::as_const(held)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        g_previousHandler(message.type, context, message.text);
+    }
     return app;
 }
 
@@ -85,27 +102,29 @@ std::unique_ptr<QApplication> openDisplay(int &argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // Named as called: "zerofold" once installed, "Zerofold" in the build.
+    g_program = calledName(argc > 0 ? argv[0] : nullptr, QStringLiteral("zerofold"));
     const WindowCommandLine early = parseWindowCommandLine(rawArguments(argc, argv));
     if (early.help) {
-        print(stdout, windowHelpText(MainWindow::productName()));
+        print(stdout, windowHelpText(g_program));
         return 0;
     }
     if (early.version) {
-        print(stdout, MainWindow::productName() + QStringLiteral(" " ZEROFOLD_VERSION "\n"));
+        print(stdout, versionText(g_program, QStringLiteral(ZEROFOLD_VERSION)));
         return 0;
     }
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        std::fprintf(stderr, "Zerofold needs a graphical display, and none was found "
-                             "(DISPLAY and WAYLAND_DISPLAY are not set). "
-                             "Start it from a desktop session.\n");
+        print(stderr, QStringLiteral("%1 needs a graphical display, and none was found "
+                                     "(DISPLAY and WAYLAND_DISPLAY are not set). "
+                                     "Start it from a desktop session.\n").arg(g_program));
         return 1;
     }
     const std::unique_ptr<QApplication> app = openDisplay(argc, argv);
     // Read again without the options Qt took for itself (-platform, -style...).
     const WindowCommandLine commandLine = parseWindowCommandLine(QCoreApplication::arguments());
     if (!commandLine.error.isEmpty()) {
-        print(stderr, QStringLiteral("Zerofold: %1 Try --help.\n").arg(commandLine.error));
+        print(stderr, QStringLiteral("%1: %2 Try --help.\n").arg(g_program, commandLine.error));
         return 2;
     }
     QApplication::setApplicationName(MainWindow::productName());

@@ -8,6 +8,7 @@
 #include "check/check.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "core/about.h"
 #include "core/bytenames.h"
 #include "core/failure.h"
 #include "core/paths.h"
@@ -70,6 +71,9 @@ void print(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toUtf8().constData(), stream);
 }
+
+// The command as the user called it, for messages.
+QString g_program = QStringLiteral("zerofold-cli");
 
 QString number(qint64 n)
 {
@@ -198,7 +202,7 @@ private:
     void say(const QString &text)
     {
         m_bar.clear();
-        print(stderr, QStringLiteral("zerofold-cli: ") + text + QLatin1Char('\n'));
+        print(stderr, g_program + QStringLiteral(": ") + text + QLatin1Char('\n'));
     }
 
     void notText(const QByteArray &path)
@@ -470,17 +474,18 @@ private:
 
 int main(int argc, char *argv[])
 {
+    g_program = calledName(argv[0], g_program);
     const ParsedOptions parsed = parseOptions(argc, argv);
     if (!parsed.error.isEmpty()) {
-        print(stderr, QStringLiteral("zerofold-cli: %1. Try 'zerofold-cli --help'.\n").arg(parsed.error));
+        print(stderr, QStringLiteral("%1: %2. Try '%1 --help'.\n").arg(g_program, parsed.error));
         return 2;
     }
     if (parsed.options.help) {
-        print(stdout, cliHelpText());
+        print(stdout, cliHelpText(g_program));
         return 0;
     }
     if (parsed.options.version) {
-        print(stdout, QStringLiteral("zerofold-cli " ZEROFOLD_VERSION "\n"));
+        print(stdout, versionText(g_program, QStringLiteral(ZEROFOLD_VERSION)));
         return 0;
     }
     ignoreBrokenPipes();

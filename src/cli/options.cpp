@@ -143,11 +143,11 @@ ParsedOptions parseOptions(int argc, char *argv[])
     return parsed;
 }
 
-QString cliHelpText()
+QString cliHelpText(const QString &program)
 {
     return QStringLiteral(
-        "Usage: zerofold-cli [OPTIONS] PATH...\n"
-        "       zerofold-cli [OPTIONS] --files-from FILE [PATH...]\n"
+        "Usage: %1 [OPTIONS] PATH...\n"
+        "       %1 [OPTIONS] --files-from FILE [PATH...]\n"
         "Writes copies of numbered files into an output folder, each number zero-padded\n"
         "to one width common to the whole list, so that the names sort in numeric order.\n"
         "The same padding, checks and safe copies as the Zerofold window; the input\n"
@@ -199,5 +199,5 @@ QString cliHelpText()
         "run: would be); 1 when a row was refused or failed, a name was not text or a\n"
         "folder could not be read; 2 for bad usage, or a PATH, list or output folder\n"
         "that is missing or cannot be read (then nothing is written); 130 after\n"
-        "SIGINT, 143 after SIGTERM.\n");
+        "SIGINT, 143 after SIGTERM.\n").arg(program);
 }

@@ -40,4 +40,5 @@ constexpr int kMostZeros = 255;
 // `argv` as main() has it. Options may follow paths; "--" ends them.
 ParsedOptions parseOptions(int argc, char *argv[]);
 
-QString cliHelpText();
+// The usage names `program`, the command as called.
+QString cliHelpText(const QString &program);

@@ -5,6 +5,7 @@
 #include "cli/output.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 
@@ -309,7 +310,28 @@ void RowPrinter::ran(const QString &from, const QString &to, const QString &stat
     rowDone();
 }
 
-ProgressBar::ProgressBar(std::FILE *stream, bool on) : m_stream(stream), m_on(on) {}
+namespace {
+
+bool terminalTakesEscapes()
+{
+    const QByteArray term = qgetenv("TERM");
+    return !term.isEmpty() && term != "dumb";
+}
+
+qint64 steadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+ProgressBar::ProgressBar(std::FILE *stream, bool on, Clock clock)
+    : m_stream(stream), m_on(on), m_escapes(terminalTakesEscapes()),
+      m_clock(clock ? std::move(clock) : Clock(steadyMilliseconds))
+{
+}
 
 ProgressBar::~ProgressBar()
 {
@@ -321,19 +343,30 @@ void ProgressBar::show(const char *what, qint64 done, qint64 total)
     if (!m_on || total <= 0)
         return;
     const int permille = int(done * 1000 / total);
-    if (permille == m_permille && what == m_what)
+    if (permille == m_permille && what == m_what && m_shown)
+        return;
+    // A new stage shows at once; within one, the bar waits its turn, also
+    // after a row cleared it.
+    const qint64 now = m_clock();
+    if (what == m_what && m_drawnWidth > 0 && now - m_drawnAt < kRedrawEvery)
         return;
     m_permille = permille;
     m_what = what;
+    m_drawnAt = now;
     constexpr int kWidth = 30;
     char bar[kWidth + 1];
     const int filled = permille * kWidth / 1000;
     std::memset(bar, '#', size_t(filled));
     std::memset(bar + filled, '.', size_t(kWidth - filled));
     bar[kWidth] = 0;
-    std::fprintf(m_stream, "\r%-9s [%s] %3d%%  %lld/%lld", what, bar, permille / 10, qlonglong(done),
-                 qlonglong(total));
+    char line[128];
+    const int width = std::snprintf(line, sizeof line, "%-9s [%s] %3d%%  %lld/%lld", what, bar, permille / 10,
+                                    qlonglong(done), qlonglong(total));
+    // A shorter line than the last leaves none of it behind.
+    const int blanks = std::max(0, m_drawnWidth - width);
+    std::fprintf(m_stream, "\r%s%*s", line, blanks, "");
     std::fflush(m_stream);
+    m_drawnWidth = std::max(width, m_drawnWidth);
     m_shown = true;
 }
 
@@ -341,7 +374,10 @@ void ProgressBar::clear()
 {
     if (!m_shown)
         return;
-    std::fputs("\r\033[K", m_stream);
+    if (m_escapes)
+        std::fputs("\r\033[K", m_stream);
+    else
+        std::fprintf(m_stream, "\r%*s\r", m_drawnWidth, "");
     std::fflush(m_stream);
     m_shown = false;
     m_permille = -1;

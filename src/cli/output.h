@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -81,21 +82,32 @@ QString shownName(const QString &text);
 // Appends `text` to `out` as a JSON string, quotes included.
 void appendJsonString(QByteArray &out, const QString &text);
 
-// A one-line bar on a terminal: redrawn when the shown share changes, so
-// a million rows cost at most a thousand redraws. Does nothing when off.
+// A one-line bar on a terminal, redrawn at most ten times a second, so a
+// million rows cost a few dozen redraws, not a thousand. Where TERM is
+// "dumb" or not set it writes no escape sequences: blanks clear its line.
+// Does nothing when off.
 class ProgressBar
 {
 public:
-    ProgressBar(std::FILE *stream, bool on);
+    // Milliseconds on a clock that only moves forward.
+    using Clock = std::function<qint64()>;
+    ProgressBar(std::FILE *stream, bool on, Clock clock = {});
     ~ProgressBar();
     void show(const char *what, qint64 done, qint64 total);
     // Clears the bar's line, so what follows starts on a clean line.
     void clear();
 
+    // The least time between two redraws.
+    static constexpr qint64 kRedrawEvery = 100;
+
 private:
     std::FILE *m_stream;
     bool m_on;
+    bool m_escapes;
+    Clock m_clock;
     bool m_shown = false;
     int m_permille = -1;
+    int m_drawnWidth = 0;
+    qint64 m_drawnAt = 0;
     const char *m_what = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using Kind = ScriptedDialogs::Kind;
@@ -127,19 +128,26 @@ void TestCommandLine::process_data()
     QTest::addColumn<QStringList>("environment"); // set on top of a display-less one
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");  // start of standard output
-    QTest::addColumn<QString>("err");  // the one line on standard error, in part
+    QTest::addColumn<QStringList>("err"); // on standard error: the first line, in part, and the lines after
 
     const QString display = silentDisplay();
+    // The build names the program Zerofold, and it says so as called.
     QTest::newRow("version/noDisplay") << QStringList{"--version"} << QStringList{} << 0
-                                       << "Zerofold " ZEROFOLD_VERSION "\n" << "";
+                                       << "Zerofold " ZEROFOLD_VERSION "\nCopyright (C) 2026 The Zerofold developers\n"
+                                          "License GPLv3+" << QStringList();
     QTest::newRow("help/noDisplay") << QStringList{"--help"} << QStringList{} << 0
-                                    << "Usage: Zerofold [options] [FILE...]\n" << "";
+                                    << "Usage: Zerofold [options] [FILE...]\n" << QStringList();
     QTest::newRow("display/none") << QStringList{"a1.txt"} << QStringList{} << 1 << ""
-                                  << "none was found";
+                                  << QStringList{"none was found"};
+    // What was tried, then Qt's own reason.
     QTest::newRow("display/silent") << QStringList{"a1.txt"} << QStringList{"DISPLAY=" + display} << 1 << ""
-                                    << "the display does not answer (DISPLAY=" + display + ")";
+                                    << QStringList{"Zerofold cannot open its window (tried DISPLAY=" + display + "). Qt says:",
+                                                   "qt.qpa.xcb: could not connect to display " + display};
+    QTest::newRow("display/noPlugin") << QStringList{"a1.txt"} << QStringList{"QT_QPA_PLATFORM=nosuchplatform"} << 1
+                                      << "" << QStringList{"(tried QT_QPA_PLATFORM=nosuchplatform)",
+                                                           "Could not find the Qt platform plugin \"nosuchplatform\""};
     QTest::newRow("usage/unknownOption") << QStringList{"--bogus"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
-                                         << 2 << "" << "Unknown option 'bogus'";
+                                         << 2 << "" << QStringList{"Zerofold: Unknown option 'bogus'"};
 }
 
 void TestCommandLine::process()
@@ -148,7 +156,7 @@ void TestCommandLine::process()
     QFETCH(QStringList, environment);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
-    QFETCH(QString, err);
+    QFETCH(QStringList, err);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -170,11 +178,12 @@ void TestCommandLine::process()
         QCOMPARE(stdOut, QString());
     else
         QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
-    if (err.isEmpty()) {
-        QCOMPARE(stdErr, QString());
-    } else {
-        QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
-        QCOMPARE(stdErr.count('\n'), 1);
+    const QStringList lines = stdErr.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.isEmpty(), err.isEmpty());
+    for (qsizetype i = 0; i < err.size(); ++i) {
+        // Qt's lines come in its order, after the one of ours.
+        const qsizetype at = i == 0 ? 0 : lines.indexOf(QRegularExpression(".*" + QRegularExpression::escape(err[i]) + ".*"));
+        QVERIFY2(at >= 0 && lines[at].contains(err[i]), qPrintable(stdErr));
     }
 }
 

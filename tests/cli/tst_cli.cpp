@@ -192,6 +192,7 @@ private slots:
     void stopDuringALargeFile_data();
     void stopDuringALargeFile();
     void bashCompletion();
+    void progressOnlyOnATerminal_data();
     void progressOnlyOnATerminal();
     void badUsage_data();
     void badUsage();
@@ -749,8 +750,20 @@ void TestCli::bashCompletion()
              (QStringList{"--files-from", "--no-clobber", "--extension"}));
 }
 
+void TestCli::progressOnlyOnATerminal_data()
+{
+    QTest::addColumn<QByteArray>("term"); // empty: not set
+    QTest::addColumn<QByteArray>("cleared"); // what takes the bar off its line
+    QTest::newRow("xterm") << QByteArray("xterm") << QByteArray("\r\033[K");
+    // Blanks, not escapes, where the terminal may not know them.
+    QTest::newRow("dumb") << QByteArray("dumb") << QByteArray("   \r");
+    QTest::newRow("unset") << QByteArray() << QByteArray("   \r");
+}
+
 void TestCli::progressOnlyOnATerminal()
 {
+    QFETCH(QByteArray, term);
+    QFETCH(QByteArray, cleared);
     Tree tree;
     const QByteArray program(ZEROFOLD_CLI);
     const QByteArray folder = QFile::encodeName(tree.root());
@@ -759,6 +772,7 @@ void TestCli::progressOnlyOnATerminal()
     if (pid < 0)
         QSKIP("no pseudo-terminal to be had here");
     if (pid == 0) {
+        term.isEmpty() ? ::unsetenv("TERM") : ::setenv("TERM", term.constData(), 1);
         if (::chdir(folder.constData()) == 0)
             ::execl(program.constData(), program.constData(), "-n", "in", "-o", "out", nullptr);
         ::_exit(127);
@@ -772,10 +786,11 @@ void TestCli::progressOnlyOnATerminal()
     QCOMPARE(::waitpid(pid, &status, 0), pid);
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
-    // Drawn, cleared off its line before each row, and gone at the end.
+    // Drawn, cleared off its line before the rows, and gone at the end.
     QVERIFY2(screen.contains("\rchecking  ["), screen.constData());
-    QVERIFY2(screen.contains("\r\033[Knew "), screen.constData());
+    QVERIFY2(screen.contains(cleared + "new "), screen.constData());
     QVERIFY2(screen.contains("6 rows: 6 new"), screen.constData());
+    QCOMPARE(screen.contains('\033'), cleared.contains('\033'));
 }
 
 void TestCli::badUsage_data()

@@ -119,8 +119,8 @@ done
 cli_version="$("$root/usr/bin/zerofold-cli" --version)" || fail "zerofold-cli does not start"
 window_version="$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/zerofold" --version)" \
   || fail "zerofold does not start"
-[ "$cli_version" = "zerofold-cli $version" ] || fail "zerofold-cli --version says: $cli_version"
-[ "$window_version" = "Zerofold $version" ] || fail "zerofold --version says: $window_version"
+[ "$(head -n 1 <<<"$cli_version")" = "zerofold-cli $version" ] || fail "zerofold-cli --version says: $cli_version"
+[ "$(head -n 1 <<<"$window_version")" = "zerofold $version" ] || fail "zerofold --version says: $window_version"
 
 [ "$failed" -eq 0 ] && echo "Debian packages $version: all checks passed"
 exit "$failed"

@@ -49,9 +49,17 @@ for page in "$prefix"/share/man/man1/*.1.gz; do
 done
 
 # The installed programs start from where they landed.
-version="$("$prefix/bin/zerofold-cli" --version)" || fail "installed zerofold-cli does not start"
-[ "$version" = "$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/zerofold" --version | sed 's/^Zerofold/zerofold-cli/')" ] \
-  || fail "the two programs give different versions: $version"
+# Each names itself as installed, the same version, then the copyright
+# and the licence.
+cli_version="$("$prefix/bin/zerofold-cli" --version)" || fail "installed zerofold-cli does not start"
+window_version="$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/zerofold" --version)" \
+  || fail "installed zerofold does not start"
+[ "${cli_version#zerofold-cli }" = "${window_version#zerofold }" ] \
+  || fail "the two programs give different versions: $cli_version / $window_version"
+for said in "$cli_version" "$window_version"; do
+  grep -q '^Copyright (C) 2026 The Zerofold developers$' <<<"$said" || fail "no copyright line in: $said"
+  grep -q '^License GPLv3+' <<<"$said" || fail "no licence line in: $said"
+done
 
 [ "$failed" -eq 0 ] && echo "install layout: all checks passed"
 exit "$failed"
