@@ -13,6 +13,10 @@ TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base qt6-transla
 # The Debian packages' build and checks: dpkg-buildpackage wants
 # build-essential besides debian/control's Build-Depends.
 TEST_PACKAGES+=(build-essential debhelper lintian reuse binutils)
+# A real window under a virtual X server (debian/tests, the screen-reader
+# test) and the screen reader's view of it: a session bus, the AT-SPI
+# registry and its Python bindings.
+TEST_PACKAGES+=(xvfb xauth dbus at-spi2-core python3-pyatspi)
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZEROFOLD_BUILD_DIR:-$ROOT/build}"
 # The targets zerofold_build builds; empty builds everything.

@@ -338,6 +338,25 @@
     </message>
 </context>
 <context>
+    <name>DesktopEntry</name>
+    <message>
+        <source>Zerofold</source>
+        <translation>Zerofold</translation>
+    </message>
+    <message>
+        <source>Numbered File Renamer</source>
+        <translation>Umbenenner für nummerierte Dateien</translation>
+    </message>
+    <message>
+        <source>Zero-pad the numbers in file names so they sort in numeric order</source>
+        <translation>Die Zahlen in Dateinamen mit Nullen auffüllen, damit sie numerisch sortiert werden</translation>
+    </message>
+    <message>
+        <source>Zero-pad the numbers in file names so they sort in order</source>
+        <translation>Zahlen in Dateinamen mit Nullen auffüllen, damit sie der Reihe nach sortiert werden</translation>
+    </message>
+</context>
+<context>
     <name>Failure</name>
     <message>
         <source>at line </source>

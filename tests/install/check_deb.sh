@@ -7,8 +7,9 @@
 # Builds the Debian packages from debian/ in a scratch copy of the sources and
 # checks them: lintian, the split of the files between zerofold and
 # zerofold-cli, their Depends, the hardening of both programs, the desktop
-# entry and the metadata as packaged, and both programs started from a root
-# the packages were unpacked into.
+# entry and the metadata as packaged, both programs started from a root
+# the packages were unpacked into, and the tests of debian/tests run on
+# that root.
 # Usage: check_deb.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source_dir="$(cd "$1" && pwd)"
@@ -121,6 +122,32 @@ window_version="$(env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/zerofold" --v
   || fail "zerofold does not start"
 [ "$(head -n 1 <<<"$cli_version")" = "zerofold-cli $version" ] || fail "zerofold-cli --version says: $cli_version"
 [ "$(head -n 1 <<<"$window_version")" = "zerofold $version" ] || fail "zerofold --version says: $window_version"
+
+# What autopkgtest runs on the installed packages (debian/tests), run here
+# on the unpacked ones, as autopkgtest would judge it: a test fails on a
+# non-zero exit or on anything written to standard error. autopkgtest
+# itself needs a testbed to install the packages into.
+control="$tree/debian/tests/control"
+for dependency in $(sed -n 's/^Depends: *//p' "$control" | tr ',' ' '); do
+  case "$dependency" in
+  zerofold | zerofold-cli) ;;
+  *) dpkg-query -W -f='${Status}' "$dependency" 2>/dev/null | grep -q 'install ok installed' \
+       || fail "debian/tests needs $dependency, which is not installed" ;;
+  esac
+done
+for test in $(sed -n 's/^Tests: *//p' "$control" | tr ',' ' '); do
+  echo "== debian/tests/$test"
+  scratch="$out/autopkgtest/$test"
+  mkdir -p "$scratch"
+  status=0
+  (cd "$scratch" && PATH="$root/usr/bin:$PATH" AUTOPKGTEST_TMP="$scratch" "$tree/debian/tests/$test") \
+    2>"$out/autopkgtest/$test.stderr" || status=$?
+  if [ -s "$out/autopkgtest/$test.stderr" ]; then
+    cat "$out/autopkgtest/$test.stderr" >&2
+    fail "debian/tests/$test wrote to standard error"
+  fi
+  if [ "$status" -eq 0 ]; then echo "$test PASS"; else fail "debian/tests/$test exited with $status"; fi
+done
 
 [ "$failed" -eq 0 ] && echo "Debian packages $version: all checks passed"
 exit "$failed"

@@ -32,6 +32,16 @@ for metainfo in "$prefix"/share/metainfo/*.xml; do
   appstreamcli validate --no-net "$metainfo" >&2 || fail "appstreamcli validate: $metainfo"
 done
 
+# Both speak German, as the window does, from its translation.
+for key in Name Comment; do
+  grep -q "^$key\[de\]=." "$prefix"/share/applications/*.desktop || fail "the desktop entry has no $key[de]"
+done
+for element in name summary; do
+  grep -q "<$element xml:lang=\"de\">[^<]" "$prefix"/share/metainfo/*.xml || fail "the metadata has no German $element"
+done
+grep -q '^Comment\[de\]=Die Zahlen in Dateinamen' "$prefix"/share/applications/*.desktop \
+  || fail "the desktop entry's German comment is not the translation's"
+
 for page in "$prefix"/share/man/man1/*.1.gz; do
   out="$(zcat "$page" | groff -man -ww -z 2>&1)" || fail "groff: $page"
   [ -z "$out" ] || { echo "$out" >&2; fail "groff warns about $page"; }
