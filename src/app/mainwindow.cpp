@@ -242,6 +242,8 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
         control->setAccessibleName(name);
         control->setAccessibleDescription(description);
     }
+    // A short caption for a rule that takes a sentence to say.
+    m_trailingOnly->setToolTip(m_trailingOnly->accessibleDescription());
 
     // Tab order as designed: list, buttons, preview, output folder; then
     // the options.
