@@ -20,12 +20,23 @@ real="${HOME:-}"
 [ -n "$real" ] || real="$(getent passwd "$(id -u)" | cut -d: -f6)"
 snapshot="$homes.real-home"
 
+# The sources and the build may lie inside the home (a clone in ~/src):
+# the suite itself writes there.
+sources="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd -P)"
+build="$(cd "$(dirname "$homes")" && pwd -P)"
+realpath_home="$(cd "$real" && pwd -P)"
+
 # Every entry below the real home: files and links with their size and
 # time of change, folders by name (their entries speak for them).
 list() {
   local prune=()
   for skipped in ${ZEROFOLD_HOME_CHECK_SKIP:-}; do
     prune+=(-path "./$skipped" -prune -o)
+  done
+  for own in "$sources" "$build"; do
+    case "$own/" in
+    "$realpath_home"/*) prune+=(-path "./${own#"$realpath_home"/}" -prune -o) ;;
+    esac
   done
   (cd "$real" && find . -xdev "${prune[@]}" \( -type d -printf 'd %P\n' -o -printf '%y %P %s %C@\n' \) \
      2>/dev/null) | LC_ALL=C sort
