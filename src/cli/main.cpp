@@ -33,7 +33,8 @@
 
 namespace {
 
-// Set by SIGINT or SIGTERM; the copier's yield and the row loops read it.
+// Set by SIGINT, SIGTERM or SIGHUP; the copier's yield and the row loops
+// read it.
 std::atomic_bool g_stop{false};
 volatile std::sig_atomic_t g_signal = 0;
 static_assert(std::atomic_bool::is_always_lock_free);
@@ -44,17 +45,22 @@ void onStop(int signal)
     g_stop = true;
 }
 
-// Until the rows begin nothing is written, and SIGINT or SIGTERM end the
-// program at once. From then on the first one stops the run at the next
-// chunk; the handler then resets, so a second one ends the program at once.
+// Until the rows begin nothing is written, and SIGINT, SIGTERM or SIGHUP
+// (the terminal closed) end the program at once. From then on the first one
+// stops the run at the next chunk; the handler then resets, so a second one
+// ends the program at once. A signal the program was started ignoring
+// (nohup, a background job) stays ignored.
 void catchStopSignals()
 {
     struct sigaction stop {};
     stop.sa_handler = onStop;
     sigemptyset(&stop.sa_mask);
     stop.sa_flags = SA_RESTART | SA_RESETHAND;
-    ::sigaction(SIGINT, &stop, nullptr);
-    ::sigaction(SIGTERM, &stop, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            ::sigaction(signal, &stop, nullptr);
+    }
 }
 
 // A reader that goes away shows as a failed write, not as death.
@@ -200,6 +206,21 @@ private:
         print(stderr, QStringLiteral("zerofold-cli: ") + text + QLatin1Char('\n'));
     }
 
+    // A failed write of the rows. EPIPE is quiet: nobody reads them any
+    // more. Any other failure (a full disk) is named once and fails the
+    // exit status; a dry run stops, a run goes on with its copies.
+    void noteOutput(const RowPrinter &printer)
+    {
+        const int error = printer.error();
+        if (error == 0 || error == EPIPE || m_outputNamed)
+            return;
+        m_outputNamed = true;
+        m_named = true;
+        say(QStringLiteral("cannot write the rows to standard output: %1; %2")
+                .arg(systemErrorText(error), m_o.dryRun ? QStringLiteral("the dry run stops")
+                                                        : QStringLiteral("the copies go on")));
+    }
+
     void notText(const QByteArray &path)
     {
         say(QStringLiteral("not added, the name is not valid UTF-8 text: ") + escapedName(path));
@@ -328,9 +349,12 @@ private:
                 print(stderr, QStringLiteral("stopped: %1 of %2 rows checked\n").arg(number(row), number(n)));
                 return false;
             }
-            // Nobody reads the plan any more: nothing is left to do.
-            if (printer.closed())
+            // Nobody reads the plan any more, or it cannot be written:
+            // nothing is left to do.
+            if (printer.closed()) {
+                noteOutput(printer);
                 return false;
+            }
             m_bar.show("checking", row, n);
             const RowCheck check = checker.check(row);
             const bool kept = wouldClobber(check);
@@ -348,8 +372,10 @@ private:
         }
         m_bar.clear();
         printer.flush();
-        if (printer.closed())
+        if (printer.closed()) {
+            noteOutput(printer);
             return false;
+        }
         if (!m_o.quiet)
             summary(n, [](int i) { return i == kKept ? kKeptWord : statusName(RowStatus(i)); });
         return true;
@@ -378,6 +404,7 @@ private:
             ++m_counts[int(outcome.result)];
             const QString reason = outcomeReason(outcome, plan);
             printRow(printer, plan, row, outcome.check.status, outcome.result, reason);
+            noteOutput(printer);
             if (outcome.result == RowResult::Cancelled)
                 break;
             if (isNamed(outcome)) {
@@ -387,6 +414,7 @@ private:
         }
         m_bar.clear();
         printer.flush();
+        noteOutput(printer);
         // What was written is on disk before the exit status says so.
         if (const int error = runner.finish()) {
             say(QStringLiteral("the copies could not be saved to disk: %1").arg(systemErrorText(error)));
@@ -407,6 +435,8 @@ private:
             if (m_o.verbose)
                 print(stderr, QStringLiteral("not started: %1\n").arg(shownName(plan.from(later))));
         }
+        printer.flush();
+        noteOutput(printer);
         QStringList parts{QStringLiteral("%1 written").arg(number(m_counts[int(RowResult::Written)]))};
         for (const RowResult other : {RowResult::Unchanged, RowResult::Refused, RowResult::Failed})
             if (m_counts[int(other)] > 0)
@@ -458,6 +488,7 @@ private:
     const CliOptions &m_o;
     ProgressBar m_bar;
     bool m_named = false;
+    bool m_outputNamed = false;
     int m_notText = 0;
     int m_counts[kKinds] = {};
     QStringList m_leftOut;

@@ -182,13 +182,15 @@ QString cliHelpText()
         "read and a summary go to standard error, and a progress bar when it is a\n"
         "terminal. No settings are read or written.\n"
         "\n"
-        "Ctrl-C (SIGINT) or SIGTERM stops a run within the file being copied, whose\n"
-        "copy is undone; the summary says how many were written and not started.\n"
-        "If standard output is closed, a dry run ends quietly and a run goes on.\n"
+        "Ctrl-C (SIGINT), SIGTERM or SIGHUP stops a run within the file being copied,\n"
+        "whose copy is undone; the summary says how many were written and not started.\n"
+        "If standard output is closed, a dry run ends quietly and a run goes on. Any\n"
+        "other failure to write it (a full disk) is named and gives exit status 1; a\n"
+        "dry run then stops, a run goes on.\n"
         "\n"
         "Exit status: 0 when every row that should be written was written (for a dry\n"
         "run: would be); 1 when a row was refused or failed, a name was not text or a\n"
         "folder could not be read; 2 for bad usage, or a PATH, list or output folder\n"
         "that is missing or cannot be read (then nothing is written); 130 after\n"
-        "SIGINT, 143 after SIGTERM.\n");
+        "SIGINT, 143 after SIGTERM, 129 after SIGHUP.\n");
 }

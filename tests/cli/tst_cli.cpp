@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,11 +49,13 @@ QStringList lines(const QByteArray &text)
 
 // Runs zerofold-cli in `folder` with these argument bytes, its output
 // caught in files so neither pipe can fill up, with a home and a
-// configuration folder of its own.
-enum class Reader { File, ClosedEarly };
+// configuration folder of its own. Its standard output may instead be a
+// pipe nobody reads or a full disk (/dev/full). A `wrapper` (strace with
+// its options) runs the program; "OUT" in it stands for the output file.
+enum class Reader { File, ClosedEarly, Full };
 
 Outcome runCli(const QByteArrayList &arguments, const QString &folder, const QByteArray &input = {},
-               Reader reader = Reader::File)
+               Reader reader = Reader::File, const QByteArrayList &wrapper = {})
 {
     QTemporaryDir caught;
     const QString home = caught.filePath(QStringLiteral("home"));
@@ -78,13 +81,21 @@ Outcome runCli(const QByteArrayList &arguments, const QString &folder, const QBy
     if (reader == Reader::ClosedEarly && ::pipe2(pipeFds, O_CLOEXEC) == 0) {
         ::close(pipeFds[0]);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    } else if (reader == Reader::Full) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
     } else {
         posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, QFile::encodeName(folder).constData());
     const QByteArray program(ZEROFOLD_CLI);
-    std::vector<char *> argv{const_cast<char *>(program.constData())};
+    QByteArrayList wrapped = wrapper;
+    for (QByteArray &argument : wrapped)
+        argument.replace("OUT", outPath);
+    std::vector<char *> argv;
+    for (QByteArray &argument : wrapped)
+        argv.push_back(argument.data());
+    argv.push_back(const_cast<char *>(program.constData()));
     for (const QByteArray &argument : arguments)
         argv.push_back(const_cast<char *>(argument.constData()));
     argv.push_back(nullptr);
@@ -122,6 +133,22 @@ std::optional<Outcome> runCliAsNobody(const QByteArrayList &arguments, const QSt
     outcome.out = lines(parts.value(1).toUtf8());
     outcome.err = lines(parts.value(2).toUtf8());
     return outcome;
+}
+
+// strace as a wrapper that makes the calls `inject` names fail (its
+// syntax: "write:error=EIO:when=1"), only those touching `path` when given;
+// empty when strace is missing or may not trace here.
+QByteArrayList straceInjecting(const QByteArray &inject, const QByteArray &path = {})
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty() || QProcess::execute(strace, {"-o", "/dev/null", "true"}) != 0)
+        return {};
+    const QByteArray call = inject.left(inject.indexOf(':'));
+    QByteArrayList wrapper{QFile::encodeName(strace), "-f", "-o", "/dev/null", "-e", "trace=" + call,
+                           "-e", "inject=" + inject};
+    if (!path.isEmpty())
+        wrapper << "-P" << path;
+    return wrapper;
 }
 
 // A tree of inputs, one of them (in bytes/) named in bytes that are not
@@ -186,8 +213,8 @@ private slots:
     void zeros();
     void filesFrom_data();
     void filesFrom();
-    void closedReader_data();
-    void closedReader();
+    void failedOutput_data();
+    void failedOutput();
     void stopDuringALargeFile_data();
     void stopDuringALargeFile();
     void bashCompletion();
@@ -555,32 +582,62 @@ void TestCli::filesFrom()
     QCOMPARE(outcome.exitCode, 0);
 }
 
-void TestCli::closedReader_data()
+void TestCli::failedOutput_data()
 {
     QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<QByteArray>("injected"); // a write error strace gives standard output
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // "" for nothing about standard output
 
-    QTest::newRow("dryRun/endsQuietly") << true;
-    QTest::newRow("run/goesOn") << false;
+    const int closed = int(Reader::ClosedEarly);
+    const int file = int(Reader::File);
+    const int full = int(Reader::Full);
+    QTest::newRow("closed/dryRun/endsQuietly") << true << closed << QByteArray() << 0 << "";
+    QTest::newRow("closed/run/goesOn") << false << closed << QByteArray() << 1 << "";
+    // Only a reader that went away is quiet: a full disk lost rows.
+    QTest::newRow("full/dryRun/stops")
+        << true << full << QByteArray() << 1
+        << "cannot write the rows to standard output: the disk is full; the dry run stops";
+    QTest::newRow("full/run/goesOn") << false << full << QByteArray() << 1
+                                     << "cannot write the rows to standard output: the disk is full; the copies go on";
+    QTest::newRow("injected/EIO/dryRun") << true << file << QByteArray("EIO") << 1
+                                         << "standard output: input/output error; the dry run stops";
+    QTest::newRow("injected/EFBIG/run") << false << file << QByteArray("EFBIG") << 1
+                                        << "standard output: file too large for the destination; the copies go on";
 }
 
-void TestCli::closedReader()
+void TestCli::failedOutput()
 {
     QFETCH(bool, dryRun);
+    QFETCH(int, reader);
+    QFETCH(QByteArray, injected);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
     Tree tree;
+    QByteArrayList wrapper;
+    if (!injected.isEmpty()) {
+        wrapper = straceInjecting("write:error=" + injected + ":when=1", "OUT");
+        if (wrapper.isEmpty())
+            QSKIP("strace is not installed or may not trace here");
+    }
 
     const QByteArrayList arguments = dryRun ? QByteArrayList{"-n", "-o", "out", "in"}
                                             : QByteArrayList{"-v", "-o", "out", "in", "twice"};
-    const Outcome outcome = runCli(arguments, tree.root(), {}, Reader::ClosedEarly);
+    const Outcome outcome = runCli(arguments, tree.root(), {}, Reader(reader), wrapper);
     // Never killed by SIGPIPE.
     QVERIFY2(outcome.exitCode < 1000, qPrintable(QString::number(outcome.exitCode)));
+    const QStringList aboutOutput = outcome.err.filter("standard output");
+    QCOMPARE(aboutOutput.size(), said.isEmpty() ? 0 : 1);
+    if (!said.isEmpty())
+        QVERIFY2(aboutOutput.first().endsWith(said), qPrintable(aboutOutput.first()));
+    QCOMPARE(outcome.exitCode, exitCode);
     if (dryRun) {
-        QCOMPARE(outcome.exitCode, 0);
-        QCOMPARE(outcome.err, QStringList());
+        QCOMPARE(outcome.err, aboutOutput);
         QCOMPARE(tree.outputFiles(), QStringList());
         return;
     }
     // Every row done; what was not written and the summary still told.
-    QCOMPARE(outcome.exitCode, 1);
     QCOMPARE(tree.outputFiles(),
              (QStringList{"Image001.bmp", "Image005.BMP", "Image023.bmp", "Image111.bmp", "Note007.txt", "Note365.txt"}));
     QVERIFY2(outcome.err.filter(tree.expand({"not written: R/twice/Image1.bmp"}).first()).size() == 1,
@@ -591,6 +648,7 @@ void TestCli::closedReader()
 void TestCli::stopDuringALargeFile_data()
 {
     QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("ignored"); // the program was started ignoring it
     QTest::addColumn<QByteArrayList>("options");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("shown"); // lines on the terminal
@@ -599,15 +657,23 @@ void TestCli::stopDuringALargeFile_data()
     const QString written = row("written", "R/big/A1.bin", "R/out/A1.bin");
     const QString cut = row("cancelled", "R/big/Big2.bin", "R/out/Big2.bin");
     const QString summary = "stopped: 1 written, 2 not started";
-    QTest::newRow("sigint") << SIGINT << QByteArrayList{} << 130 << QStringList{written, cut, summary}
+    QTest::newRow("sigint") << SIGINT << false << QByteArrayList{} << 130 << QStringList{written, cut, summary}
                             << QStringList{"not started:", "C3.bin"};
-    QTest::newRow("sigterm") << SIGTERM << QByteArrayList{} << 143 << QStringList{written, cut, summary}
+    QTest::newRow("sigterm") << SIGTERM << false << QByteArrayList{} << 143 << QStringList{written, cut, summary}
                              << QStringList{"C3.bin"};
-    QTest::newRow("verbose/listsNotStarted") << SIGINT << QByteArrayList{"-v"} << 130
+    // The terminal closed: stopped as by SIGTERM.
+    QTest::newRow("sighup") << SIGHUP << false << QByteArrayList{} << 129 << QStringList{written, cut, summary}
+                            << QStringList{"C3.bin"};
+    // As under nohup: the run goes on to its end.
+    QTest::newRow("sighup/ignoredAtStart")
+        << SIGHUP << true << QByteArrayList{} << 0
+        << QStringList{written, row("written", "R/big/Big2.bin", "R/out/Big2.bin"), "3 rows: 3 written"}
+        << QStringList{"stopped"};
+    QTest::newRow("verbose/listsNotStarted") << SIGINT << false << QByteArrayList{"-v"} << 130
                                              << QStringList{written, summary, "not started: R/big/C3.bin"}
                                              << QStringList{};
     QTest::newRow("json/listsNotStarted")
-        << SIGINT << QByteArrayList{"--json"} << 130
+        << SIGINT << false << QByteArrayList{"--json"} << 130
         << QStringList{R"({"from":"R/big/A1.bin","to":"R/out/A1.bin","status":"new","result":"written","reason":""})",
                        R"({"from":"R/big/C3.bin","to":"R/out/C3.bin","status":"unchecked","result":"cancelled","reason":"not started"})",
                        summary}
@@ -619,6 +685,7 @@ void TestCli::stopDuringALargeFile_data()
 void TestCli::stopDuringALargeFile()
 {
     QFETCH(int, signal);
+    QFETCH(bool, ignored);
     QFETCH(QByteArrayList, options);
     QFETCH(int, exitCode);
     QFETCH(QStringList, shown);
@@ -647,6 +714,8 @@ void TestCli::stopDuringALargeFile()
         for (QByteArray &argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
+        // As from a terminal, whatever this process was started with.
+        ::signal(signal, ignored ? SIG_IGN : SIG_DFL);
         if (::chdir(folder.constData()) == 0)
             ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -705,7 +774,8 @@ void TestCli::stopDuringALargeFile()
     for (const QString &text : notShown)
         QVERIFY2(onScreen.filter(text).isEmpty(), qPrintable(onScreen.join('\n')));
     // The large file's copy was undone at once; nothing half-made is left.
-    QCOMPARE(QDir(tree.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"A1.bin"});
+    QCOMPARE(QDir(tree.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             ignored ? (QStringList{"A1.bin", "Big2.bin", "C3.bin"}) : QStringList{"A1.bin"});
     QCOMPARE(QFileInfo(big).size(), qint64(16 << 20));
 }
 
