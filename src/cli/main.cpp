@@ -116,15 +116,23 @@ QString unusablePath(const QString &path)
 }
 
 // The paths in a list file: one a line, or NUL-separated; empty entries
-// are skipped. False when the list cannot be read.
+// are skipped. False when the list cannot be read. The list is opened by
+// its bytes, which need not be text.
 bool readList(const QByteArray &name, bool nullSeparated, QList<QByteArray> &paths, QString &why)
 {
     QFile list;
-    const bool opened = name == "-" ? list.open(stdin, QIODevice::ReadOnly)
-                                    : (list.setFileName(QFile::decodeName(name)), list.open(QIODevice::ReadOnly));
-    if (!opened) {
-        why = list.errorString();
-        return false;
+    if (name == "-") {
+        if (!list.open(stdin, QIODevice::ReadOnly)) {
+            why = list.errorString();
+            return false;
+        }
+    } else {
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        list.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     }
     const QByteArray all = list.readAll();
     if (list.error() != QFileDevice::NoError) {
@@ -275,6 +283,7 @@ private:
         const CollectNotes notes = collectPaths(paths, folderPattern(m_o.extension), hooks);
         for (const QByteArray &lost : notes.lostNames)
             notText(lost);
+        m_tilde = notes.tildeFiles;
         for (const UnreadableFolder &folder : notes.unreadable)
             say(QStringLiteral("cannot read the folder %1: %2; its files are left out")
                     .arg(shownName(folder.path), folder.reason));
@@ -474,9 +483,14 @@ private:
             text += QStringLiteral("; %1 without a number left out").arg(number(m_leftOut.size()));
         if (m_notText > 0)
             text += QStringLiteral("; %1 not valid UTF-8 text left out").arg(number(m_notText));
-        if (m_o.verbose)
+        if (!m_tilde.isEmpty())
+            text += QStringLiteral("; %1 starting with ~ left out").arg(number(m_tilde.size()));
+        if (m_o.verbose) {
             for (const QString &file : std::as_const(m_leftOut))
                 print(stderr, QStringLiteral("no number: ") + shownName(file) + QLatin1Char('\n'));
+            for (const QString &file : std::as_const(m_tilde))
+                print(stderr, QStringLiteral("starts with ~: ") + shownName(file) + QLatin1Char('\n'));
+        }
         print(stderr, text + QLatin1Char('\n'));
     }
 
@@ -492,6 +506,8 @@ private:
     int m_notText = 0;
     int m_counts[kKinds] = {};
     QStringList m_leftOut;
+    // Files of the folders left out for their leading "~".
+    QStringList m_tilde;
     // Which collected files the folder listing showed as plain files.
     std::vector<bool> m_plain;
 };

@@ -192,7 +192,9 @@ void Controller::addFiles()
             guard.step(134, [&] { m_files.append(accepted); });
         }
     }
-    tellLeftOut(m_dialogs, {lost, {}});
+    CollectNotes notes;
+    notes.lostNames = std::move(lost);
+    tellLeftOut(m_dialogs, notes);
     guard.step(140, [&] { previewRename(); });
 }
 

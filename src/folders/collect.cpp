@@ -80,7 +80,7 @@ public:
         lost += m_loader.lostNames();
         QList<UnreadableFolder> unreadable = m_loader.unreadableFolders();
         unreadable += m_unreadable;
-        return {std::move(lost), std::move(unreadable)};
+        return {std::move(lost), std::move(unreadable), m_loader.tildeFiles()};
     }
 
 private:

@@ -23,6 +23,9 @@ struct CollectNotes
     QList<QByteArray> lostNames;
     // Folders that could not be listed, their files left out.
     QList<UnreadableFolder> unreadable;
+    // Files of the folders left out for the "~" their names start with (as
+    // office lock files do), which is said only on request.
+    QStringList tildeFiles;
 };
 
 struct CollectHooks

@@ -104,6 +104,8 @@ public:
     // text (see core/bytenames.h), as paths in bytes: folders (ending in a
     // separator) and files that would have been loaded.
     const QList<QByteArray> &lostNames() const;
+    // The files filesToLoad left out only for the "~" their names start with.
+    const QStringList &tildeFiles() const;
     // The folders walk could not list, in the order met.
     const QList<UnreadableFolder> &unreadableFolders() const;
 

@@ -87,6 +87,11 @@ const QList<QByteArray> &FolderTreeLoader::lostNames() const
     return m_snapshots->lostNames;
 }
 
+const QStringList &FolderTreeLoader::tildeFiles() const
+{
+    return m_snapshots->tildeFiles;
+}
+
 const QList<UnreadableFolder> &FolderTreeLoader::unreadableFolders() const
 {
     return m_snapshots->unreadable;
@@ -114,10 +119,18 @@ bool takeSnapshot(FolderTreeLoader::Snapshots &snapshots, const QString &v, Fold
     return readFolder(QFile::encodeName(folderWithSeparator(v)), snapshot);
 }
 
+// What filesOf leaves out and names: names that do not survive text, and
+// files it would have taken but for their leading "~".
+struct LeftOut
+{
+    QList<QByteArray> lost;
+    QStringList tilde;
+};
+
 // The rest of filesToLoad: it touches nothing shared, so folders can be
-// worked on side by side. Names that do not survive text go to `lost`.
+// worked on side by side.
 PathList filesOf(const QString &v, const FolderSnapshot &snapshot, const QString &pattern,
-                 std::vector<bool> *plain, QList<QByteArray> &lost)
+                 std::vector<bool> *plain, LeftOut &leftOut)
 {
     if (snapshot.kinds.empty())
         return {};
@@ -154,15 +167,15 @@ PathList filesOf(const QString &v, const FolderSnapshot &snapshot, const QString
         const char *entry = raw;
         const qsizetype size = qsizetype(std::strlen(entry));
         raw += size + 1;
-        if (entry[0] == '~' || encodedDir.size() + size > fsplatform::MaxPathBytes)
+        if (encodedDir.size() + size > fsplatform::MaxPathBytes)
             continue;
         const qsizetype length = writeName(names.data() + used, entry, size);
         if (length < 0) {
             // Told by its bytes when it would have been loaded.
             int attributes = -1;
-            if (wildcard.matches(QFile::decodeName(QByteArray::fromRawData(entry, size)))
+            if (entry[0] != '~' && wildcard.matches(QFile::decodeName(QByteArray::fromRawData(entry, size)))
                 && folder.openWithoutAccess(entry, &attributes) && attributes != kSkippedAttributes)
-                lost.append(QFile::encodeName(prefix) + QByteArray(entry, size));
+                leftOut.lost.append(QFile::encodeName(prefix) + QByteArray(entry, size));
             continue;
         }
         const QStringView name = QStringView(names).mid(used, length);
@@ -182,7 +195,10 @@ PathList filesOf(const QString &v, const FolderSnapshot &snapshot, const QString
             int attributes = -1;
             take = folder.openWithoutAccess(entry, &attributes) && attributes != kSkippedAttributes;
         }
-        if (take) {
+        if (take && entry[0] == '~') {
+            // An office lock file or the like: left out, but named on request.
+            leftOut.tilde.append(prefix + name.toString());
+        } else if (take) {
             taken.push_back({nameSortKey(name), quint32(used), quint32(length), plainFile});
             used += length;
         }
@@ -216,7 +232,7 @@ struct Loaded
 {
     PathList files;
     std::vector<bool> plain;
-    QList<QByteArray> lost;
+    LeftOut leftOut;
     std::optional<Failure> failure;
 };
 
@@ -227,7 +243,11 @@ PathList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern,
     FolderSnapshot snapshot;
     if (!takeSnapshot(*m_snapshots, v, snapshot))
         return {};
-    return filesOf(v, snapshot, pattern, plain, m_snapshots->lostNames);
+    LeftOut leftOut;
+    PathList files = filesOf(v, snapshot, pattern, plain, leftOut);
+    m_snapshots->lostNames += leftOut.lost;
+    m_snapshots->tildeFiles += leftOut.tilde;
+    return files;
 }
 
 void FolderTreeLoader::filesToLoadEach(const QStringList &folders, const QString &pattern, bool withPlain,
@@ -270,7 +290,7 @@ void FolderTreeLoader::filesToLoadEach(const QStringList &folders, const QString
             } else if (present[i]) {
                 try {
                     loaded.files = filesOf(folders.at(qsizetype(i)), snapshots[i], pattern,
-                                           withPlain ? &loaded.plain : nullptr, loaded.lost);
+                                           withPlain ? &loaded.plain : nullptr, loaded.leftOut);
                 } catch (const Failure &failure) {
                     loaded.failure = failure;
                 } catch (...) {
@@ -285,7 +305,8 @@ void FolderTreeLoader::filesToLoadEach(const QStringList &folders, const QString
         helpers.threads.emplace_back(work, first);
     for (size_t i = 0; i < n; ++i) {
         Loaded loaded = results[i].get();
-        m_snapshots->lostNames += loaded.lost;
+        m_snapshots->lostNames += loaded.leftOut.lost;
+        m_snapshots->tildeFiles += loaded.leftOut.tilde;
         take(folders.at(qsizetype(i)), std::move(loaded.files), std::move(loaded.plain),
              loaded.failure ? &*loaded.failure : nullptr);
     }

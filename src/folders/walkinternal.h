@@ -36,6 +36,7 @@ struct FolderTreeLoader::Snapshots
 {
     QHash<QString, FolderSnapshot> byFolder;
     QList<QByteArray> lostNames;
+    QStringList tildeFiles;
     QList<UnreadableFolder> unreadable;
     // Every folder the loader's walks collected: a tree met again, or one
     // inside a tree already walked, is not walked twice.

@@ -209,6 +209,8 @@ private slots:
     void honestErrors();
     void unreadable_data();
     void unreadable();
+    void whatIsListed_data();
+    void whatIsListed();
     void zeros_data();
     void zeros();
     void filesFrom_data();
@@ -478,6 +480,54 @@ void TestCli::unreadable()
     QCOMPARE(outcome->out, tree.expand(out));
 }
 
+void TestCli::whatIsListed_data()
+{
+    QTest::addColumn<QByteArrayList>("made");      // more files; "L -> in" makes a link
+    QTest::addColumn<QByteArrayList>("arguments"); // after -n
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QStringList>("named");        // on standard error, each once
+    QTest::addColumn<QStringList>("notNamed");
+
+    const QByteArrayList tilde{"tl/~$Doc1.txt", "tl/Doc2.txt", "tl/sub/~x3.txt", "tl/~y4.doc"};
+    const QStringList tildeRow{row("new", "R/tl/Doc2.txt", "R/out/Doc2.txt")};
+    // A "~" file is left out of a folder as an office lock file is, and
+    // counted; -v names those the pattern would have taken.
+    QTest::newRow("tilde/counted") << tilde << QByteArrayList{"-e", "txt", "-o", "out", "tl"} << tildeRow
+                                   << QStringList{"1 row: 1 new; 2 starting with ~ left out"}
+                                   << QStringList{"starts with ~"};
+    QTest::newRow("tilde/verboseNames")
+        << tilde << QByteArrayList{"-v", "-e", "txt", "-o", "out", "tl"} << tildeRow
+        << QStringList{"starts with ~: R/tl/~$Doc1.txt", "starts with ~: R/tl/sub/~x3.txt"}
+        << QStringList{"~y4.doc"};
+    QTest::newRow("tilde/givenIsTaken") << tilde << QByteArrayList{"-v", "-o", "out", "tl/~$Doc1.txt"}
+                                        << QStringList{row("new", "R/tl/~$Doc1.txt", "R/out/~$Doc1.txt")}
+                                        << QStringList{} << QStringList{"starts with ~"};
+}
+
+void TestCli::whatIsListed()
+{
+    QFETCH(QByteArrayList, made);
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, notNamed);
+    Tree tree;
+    for (const QByteArray &entry : made) {
+        const qsizetype arrow = entry.indexOf(" -> ");
+        if (arrow < 0)
+            QVERIFY(tree.dir.make(entry));
+        else
+            QVERIFY(::symlink(entry.mid(arrow + 4).constData(), tree.dir.bytes(entry.left(arrow)).constData()) == 0);
+    }
+
+    const Outcome outcome = runCli(QByteArrayList{"-n"} + arguments, tree.root());
+    QCOMPARE(outcome.out, tree.expand(out));
+    for (const QString &text : tree.expand(named))
+        QVERIFY2(outcome.err.filter(text).size() == 1, qPrintable(text + "\n--\n" + outcome.err.join('\n')));
+    for (const QString &text : notNamed)
+        QVERIFY2(outcome.err.filter(text).isEmpty(), qPrintable(outcome.err.join('\n')));
+}
+
 void TestCli::zeros_data()
 {
     QTest::addColumn<QByteArrayList>("arguments");
@@ -535,6 +585,7 @@ void TestCli::filesFrom_data()
     QTest::addColumn<QByteArrayList>("arguments");
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QByteArray>("listName");
 
     // One list, one width: Image1 gets two zeros from Image111 in the list.
     QTest::newRow("null/withPathArguments")
@@ -542,19 +593,28 @@ void TestCli::filesFrom_data()
         << QByteArrayLiteral("in/Image1.bmp\0in/Image111.bmp\0")
         << QStringList{row("new", "R/in/Image23.bmp", "R/out/Image023.bmp"),
                        row("new", "R/in/Image1.bmp", "R/out/Image001.bmp"),
-                       row("new", "R/in/Image111.bmp", "R/out/Image111.bmp")};
+                       row("new", "R/in/Image111.bmp", "R/out/Image111.bmp")}
+        << QByteArray("list");
+    // The list is opened by its bytes, as any name given.
+    QTest::newRow("lines/listNamedInBytes") << QByteArrayList{"--files-from", "list\xff"}
+                                            << QByteArray("in/Image1.bmp\nin/Image23.bmp\n")
+                                            << QStringList{row("new", "R/in/Image1.bmp", "R/out/Image01.bmp"),
+                                                           row("new", "R/in/Image23.bmp", "R/out/Image23.bmp")}
+                                            << QByteArray("list\xff");
     QTest::newRow("null/aNameWithANewline")
         << QByteArrayList{"--null", "--files-from=list"}
         << QByteArrayLiteral("ctl/a1.txt\nnew         injected 9.txt\0in/Image111.bmp")
         << QStringList{row("new", "R/ctl/a1.txt\\nnew         injected 9.txt",
                            "R/out/a1.txt\\nnew         injected 009.txt"),
-                       row("new", "R/in/Image111.bmp", "R/out/Image111.bmp")};
+                       row("new", "R/in/Image111.bmp", "R/out/Image111.bmp")}
+        << QByteArray("list");
     // Empty lines are skipped; a path met twice is listed once.
     QTest::newRow("lines/stdin") << QByteArrayList{"--files-from", "-", "in/Image1.bmp"}
                                  << QByteArray("in/Image111.bmp\n\nodd/say \"hi\" \\ 1.txt\nin/Image1.bmp\n")
                                  << QStringList{row("new", "R/in/Image1.bmp", "R/out/Image001.bmp"),
                                                 row("new", "R/in/Image111.bmp", "R/out/Image111.bmp"),
-                                                row("new", "R/odd/say \"hi\" \\\\ 1.txt", "R/out/say \"hi\" \\\\ 001.txt")};
+                                                row("new", "R/odd/say \"hi\" \\\\ 1.txt", "R/out/say \"hi\" \\\\ 001.txt")}
+                                 << QByteArray("list");
     QTest::newRow("lines/folderAndItsFile") << QByteArrayList{"--files-from", "list", "in"}
                                             << QByteArray("in/sub/Note7.txt\npad\n")
                                             << QStringList{row("new", "R/in/Image1.bmp", "R/out/Image001.bmp"),
@@ -564,7 +624,8 @@ void TestCli::filesFrom_data()
                                                            row("new", "R/in/sub/Note7.txt", "R/out/Note007.txt"),
                                                            row("new", "R/in/sub/deeper/Image5.BMP", "R/out/Image005.BMP"),
                                                            row("new", "R/pad/Pic007.jpg", "R/out/Pic007.jpg"),
-                                                           row("new", "R/pad/Pic012.jpg", "R/out/Pic012.jpg")};
+                                                           row("new", "R/pad/Pic012.jpg", "R/out/Pic012.jpg")}
+                                            << QByteArray("list");
 }
 
 void TestCli::filesFrom()
@@ -572,8 +633,13 @@ void TestCli::filesFrom()
     QFETCH(QByteArrayList, arguments);
     QFETCH(QByteArray, list);
     QFETCH(QStringList, out);
+    QFETCH(QByteArray, listName);
     Tree tree;
-    QVERIFY(writeFile(tree.filePath("list"), list));
+    QFile file(QFile::decodeName(tree.dir.bytes(listName)));
+    const int fd = ::open(tree.dir.bytes(listName).constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(file.write(list), list.size());
+    file.close();
 
     const bool fromStdin = arguments.contains("-");
     const Outcome outcome = runCli(QByteArrayList{"-n", "-o", "out"} + arguments, tree.root(),
