@@ -336,6 +336,10 @@
         <source>a file appeared at the destination after the check, and it is kept</source>
         <translation>am Ziel ist nach der Prüfung eine Datei erschienen, und sie bleibt erhalten</translation>
     </message>
+    <message>
+        <source>cannot look at the file at the destination</source>
+        <translation>die Datei am Ziel kann nicht angesehen werden</translation>
+    </message>
 </context>
 <context>
     <name>Failure</name>

@@ -134,7 +134,12 @@ CopyResult FileCopier::State::keepsTarget(int dir, const char *name,
                                           const struct stat &source) const
 {
     struct stat st {};
-    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
+    // Only "no such file" means nothing stands there: any other error may
+    // hide a file that must stay.
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? CopyResult::success()
+                               : CopyResult::failed(CopyFailure::TargetUnknown, errno);
+    if (S_ISLNK(st.st_mode))
         return CopyResult::success();
     if (S_ISDIR(st.st_mode))
         return CopyResult::failed(CopyFailure::TargetFolder);
@@ -484,6 +489,8 @@ QString copyFailureText(const CopyResult &result)
         return cannotReplace(QCoreApplication::translate("Copy", "this run wrote it for another file"));
     case CopyFailure::TargetAppeared:
         return QCoreApplication::translate("Copy", "a file appeared at the destination after the check, and it is kept");
+    case CopyFailure::TargetUnknown:
+        return withError(QCoreApplication::translate("Copy", "cannot look at the file at the destination"), result.error);
     case CopyFailure::Replace:
         return withError(QCoreApplication::translate("Copy", "cannot replace the file"), result.error);
     case CopyFailure::Sync:

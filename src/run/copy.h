@@ -33,6 +33,7 @@ enum class CopyFailure : quint8 {
     TargetDenied,   // the running user may not write it
     TargetPlaced,   // a file this copier placed stands there (see `other`)
     TargetAppeared, // a file stands there, and the copy was not to replace one
+    TargetUnknown,  // what stands there cannot be looked at (error)
     Replace,        // putting the copy over the file there failed (error)
     Sync,           // the copy could not be saved to disk (error)
     Cancelled,      // stopped part-way

@@ -135,20 +135,26 @@ std::optional<Outcome> runCliAsNobody(const QByteArrayList &arguments, const QSt
     return outcome;
 }
 
+// strace as a wrapper with these options; empty when strace is missing or
+// may not trace here.
+QByteArrayList strace(const QByteArrayList &options)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (program.isEmpty() || QProcess::execute(program, {"-o", "/dev/null", "true"}) != 0)
+        return {};
+    return QByteArrayList{QFile::encodeName(program), "-f"} + options;
+}
+
 // strace as a wrapper that makes the calls `inject` names fail (its
-// syntax: "write:error=EIO:when=1"), only those touching `path` when given;
-// empty when strace is missing or may not trace here.
+// syntax: "write:error=EIO:when=1", counting only the calls that touch
+// `path`, when given).
 QByteArrayList straceInjecting(const QByteArray &inject, const QByteArray &path = {})
 {
-    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
-    if (strace.isEmpty() || QProcess::execute(strace, {"-o", "/dev/null", "true"}) != 0)
-        return {};
     const QByteArray call = inject.left(inject.indexOf(':'));
-    QByteArrayList wrapper{QFile::encodeName(strace), "-f", "-o", "/dev/null", "-e", "trace=" + call,
-                           "-e", "inject=" + inject};
+    QByteArrayList options{"-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + inject};
     if (!path.isEmpty())
-        wrapper << "-P" << path;
-    return wrapper;
+        options << "-P" << path;
+    return strace(options);
 }
 
 // A tree of inputs, one of them (in bytes/) named in bytes that are not
@@ -217,6 +223,8 @@ private slots:
     void filesFrom();
     void failedOutput_data();
     void failedOutput();
+    void lastLookAtTo_data();
+    void lastLookAtTo();
     void stopDuringALargeFile_data();
     void stopDuringALargeFile();
     void bashCompletion();
@@ -709,6 +717,56 @@ void TestCli::failedOutput()
     QVERIFY2(outcome.err.filter(tree.expand({"not written: R/twice/Image1.bmp"}).first()).size() == 1,
              qPrintable(outcome.err.join('\n')));
     QVERIFY2(outcome.err.last().startsWith("7 rows: 6 written, 1 refused"), qPrintable(outcome.err.join('\n')));
+}
+
+void TestCli::lastLookAtTo_data()
+{
+    QTest::addColumn<QByteArray>("error");
+    QTest::addColumn<bool>("replaced");
+
+    // Only "no such file" means nothing stands there; any other error
+    // at the copier's last look may hide a file that must stay.
+    QTest::newRow("ENOENT/free") << QByteArray("ENOENT") << true;
+    QTest::newRow("EIO/kept") << QByteArray("EIO") << false;
+    QTest::newRow("EACCES/kept") << QByteArray("EACCES") << false;
+}
+
+// The file at To is writable, so the row replaces it; the copier's last
+// look at it, just before it is replaced, fails. Where that look comes is
+// found by tracing a first run on a tree of its own.
+void TestCli::lastLookAtTo()
+{
+    QFETCH(QByteArray, error);
+    QFETCH(bool, replaced);
+    const QByteArrayList arguments{"-o", "out", "in/Image1.bmp", "in/Image23.bmp"};
+    int look = 0;
+    {
+        Tree traced;
+        QVERIFY(writeFile(traced.filePath("out/Image23.bmp"), "kept"));
+        const QString log = traced.filePath("log");
+        const QByteArrayList wrapper = strace({"-o", QFile::encodeName(log), "-e", "trace=newfstatat", "-P",
+                                               QFile::encodeName(traced.filePath("out"))});
+        if (wrapper.isEmpty())
+            QSKIP("strace is not installed or may not trace here");
+        QCOMPARE(runCli(arguments, traced.root(), {}, Reader::File, wrapper).exitCode, 0);
+        const QStringList calls = lines(readFile(log)).filter("newfstatat(");
+        for (qsizetype i = 0; i < calls.size(); ++i)
+            if (calls[i].contains("\"Image23.bmp\""))
+                look = int(i) + 1;
+    }
+    QVERIFY(look > 0);
+    Tree tree;
+    QVERIFY(writeFile(tree.filePath("out/Image23.bmp"), "kept"));
+
+    const Outcome outcome = runCli(arguments, tree.root(), {}, Reader::File,
+                                   straceInjecting("newfstatat:error=" + error + ":when=" + QByteArray::number(look),
+                                                   QFile::encodeName(tree.filePath("out"))));
+    QCOMPARE(readFile(tree.filePath("out/Image23.bmp")) == "kept", !replaced);
+    QCOMPARE(outcome.exitCode, replaced ? 0 : 1);
+    if (!replaced)
+        QVERIFY2(outcome.err.filter(tree.expand({"not written: R/in/Image23.bmp: cannot look at the file at the "
+                                                 "destination: "}).first()).size() == 1,
+                 qPrintable(outcome.err.join('\n')));
 }
 
 void TestCli::stopDuringALargeFile_data()
