@@ -397,9 +397,13 @@ RowChecker::RowChecker(const Plan &plan, Mode mode, const Setup &setup)
         const long limit = ::fpathconf(d->output.get(), _PC_NAME_MAX);
         if (limit > 0)
             d->nameMax = limit;
+        // A preview or a dry run writes nothing, not even a probe.
         d->caseInsensitive = d->outputError == 0
             && (setup.caseProbe ? setup.caseProbe(d->output.get())
-                                : fsplatform::isCaseInsensitive(d->output.get()));
+                                : fsplatform::isCaseInsensitive(d->output.get(),
+                                                                mode == Mode::Live
+                                                                    ? fsplatform::Probing::AsLastResort
+                                                                    : fsplatform::Probing::Never));
         if (d->caseInsensitive)
             d->foldedClashes = plan.caseFoldedClashes();
     }

@@ -47,11 +47,18 @@ struct FolderId
 // False when `path` is not a folder that can be examined.
 bool folderId(const QByteArray &path, FolderId &id);
 
+// Whether a question may be answered by making a file.
+enum class Probing { Never, AsLastResort };
+
 // True when the open folder `folderFd` takes names without regard to letter
-// case (FAT, exFAT, NTFS, casefolded folders). It is found out as
+// case (FAT, exFAT, NTFS, casefolded folders). Found without writing where
+// that can be read: the file system's type, the folder's casefold flag, or
+// a name that stands there (one in the folder, or the folder's own) looked
+// up in the other case. Where none of them tells, AsLastResort asks as
 // version-control tools do: a unique name is made, looked up in the other
-// case and removed. False when no name can be made there.
-bool isCaseInsensitive(int folderFd);
+// case and removed; Never, and a folder where no name can be made, answer
+// false.
+bool isCaseInsensitive(int folderFd, Probing probing);
 // The question as the stages ask it, so tests can answer it for file
 // systems this machine cannot make. An empty probe means isCaseInsensitive.
 using CaseProbe = std::function<bool(int folderFd)>;

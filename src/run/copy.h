@@ -122,9 +122,10 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// Removes the temporary files that a killed run of this program left in
-// the folder: only those whose name says they were made on this machine by
-// a process that no longer runs, and that are plain files of this user.
+// Removes the temporary files and the case probes (empty) that a killed
+// run of this program left in the folder: only those whose name says they
+// were made on this machine by a process that no longer runs, and that are
+// plain files of this user.
 // A run calls it once per output folder, before its first copy. Returns
 // how many it removed.
 int removeAbandonedTemporaries(int folder);

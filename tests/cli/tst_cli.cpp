@@ -293,12 +293,18 @@ void TestCli::dryRun()
     QFETCH(QStringList, out);
     QFETCH(int, exitCode);
     Tree tree;
+    // Nothing is made, not even for a moment: the folders' times stay.
+    const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
+    for (const QByteArray folder : {"", "/out"})
+        QCOMPARE(::utimensat(AT_FDCWD, (QFile::encodeName(tree.root()) + folder).constData(), past, 0), 0);
 
     const Outcome outcome = runCli(arguments, tree.root());
     QCOMPARE(outcome.out, tree.expand(out));
     QCOMPARE(outcome.settingsFiles, QStringList());
     QCOMPARE(outcome.exitCode, exitCode);
     QCOMPARE(tree.outputFiles(), QStringList());
+    for (const QString &folder : {tree.root(), tree.filePath("out")})
+        QCOMPARE(qint64(QFileInfo(folder).lastModified().toSecsSinceEpoch()), qint64(978307200));
     // A refusal is named on standard error, each row on a line of its own.
     for (const QString &line : outcome.out) {
         const QString from = line.mid(12).section(QStringLiteral(" -> "), 0, 0);

@@ -4,6 +4,8 @@
 
 #include "run/copy.h"
 
+#include "core/ownednames.h"
+
 #include "support/forkedchild.h"
 #include "support/files.h"
 
@@ -546,6 +548,12 @@ void TestCopy::abandonedTemporaries_data()
         << QByteArray("file") << false;
     QTest::newRow("lookalike/earlierVersion") << QByteArray(".zerofold-1x2y3z.tmp")
                                               << QByteArray("file") << false;
+    // The case probe of a killed run: empty, as it was made.
+    const QByteArray goneProbe = ownednames::make(ownednames::Kind::CaseProbe, gone, 7);
+    QTest::newRow("probe/gone") << goneProbe << QByteArray("empty") << true;
+    QTest::newRow("probe/notEmpty") << goneProbe << QByteArray("file") << false;
+    QTest::newRow("probe/live") << ownednames::make(ownednames::Kind::CaseProbe, ::getpid(), 7)
+                                << QByteArray("empty") << false;
 }
 
 void TestCopy::abandonedTemporaries()
@@ -562,7 +570,7 @@ void TestCopy::abandonedTemporaries()
     } else if (kind == "link") {
         makeLink(dir.filePath("kept.txt"), path);
     } else {
-        QVERIFY(writeFile(path));
+        QVERIFY(writeFile(path, kind == "empty" ? QByteArray() : QByteArray("x")));
         if (kind == "otherUser") {
             if (::geteuid() != 0)
                 QSKIP("only root can give a file to another user");
