@@ -340,6 +340,10 @@
         <source>cannot look at the file at the destination</source>
         <translation>die Datei am Ziel kann nicht angesehen werden</translation>
     </message>
+    <message>
+        <source>the source is being written by another program</source>
+        <translation>die Quelle wird gerade von einem anderen Programm geschrieben</translation>
+    </message>
 </context>
 <context>
     <name>Failure</name>

@@ -48,6 +48,26 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// A source written to while it was copied may be torn anywhere. Its size
+// and times say so (the change time also moves when a writer puts the
+// modification time back); without a lease, the path must also still
+// lead to the file that was copied, or another was put in its place.
+CopyResult sourceChanged(int in, const QByteArray &path, const struct stat &before, bool leased)
+{
+    struct stat after {};
+    if (::fstat(in, &after) != 0)
+        return CopyResult::failed(CopyFailure::Source, errno);
+    if (after.st_size != before.st_size || !sameTime(after.st_mtim, before.st_mtim)
+        || !sameTime(after.st_ctim, before.st_ctim))
+        return CopyResult::failed(CopyFailure::SourceChanged);
+    if (leased)
+        return CopyResult::success();
+    struct stat now {};
+    if (::stat(path.constData(), &now) != 0 || now.st_dev != before.st_dev || now.st_ino != before.st_ino)
+        return CopyResult::failed(CopyFailure::SourceChanged);
+    return CopyResult::success();
+}
+
 } // namespace
 
 struct FileCopier::State
@@ -175,6 +195,10 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
         return CopyResult::failed(CopyFailure::Source, errno);
     if (!S_ISREG(st.st_mode))
         return CopyResult::failed(CopyFailure::SourceNotFile);
+    // A copy of a file being written may hold no state the file ever had.
+    const Lease lease = takeReadLease(in.get());
+    if (lease == Lease::Written)
+        return CopyResult::failed(CopyFailure::SourceWritten);
     if (dir != knownFolder) {
         struct stat folderStat {};
         if (::fstat(dir, &folderStat) != 0)
@@ -237,20 +261,20 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
     // Fewer blocks than the size: the file has holes (as cp judges it).
     const bool sparse = st.st_size > 0 && st.st_blocks * 512 < st.st_size;
     const ContentContext context{refused(st.st_dev, folderDevice), buffer, options.yield,
-                                 options.cancel};
+                                 options.cancel, lease == Lease::Held};
     const int error = copyContent(in.get(), out.get(), st.st_size, sparse, context);
     if (error == kCancelled)
         return CopyResult::failed(CopyFailure::Cancelled);
     if (error == kShortRead)
         return CopyResult::failed(CopyFailure::ShortRead);
+    if (error == kSourceWritten || (lease == Lease::Held && !leaseHeld(in.get())))
+        return CopyResult::failed(CopyFailure::SourceWritten);
     if (error)
         return CopyResult::failed(CopyFailure::Content, error);
-    // A file written to while it was copied may be torn anywhere.
-    struct stat after {};
-    if (::fstat(in.get(), &after) != 0)
-        return CopyResult::failed(CopyFailure::Source, errno);
-    if (after.st_size != st.st_size || !sameTime(after.st_mtim, st.st_mtim))
-        return CopyResult::failed(CopyFailure::SourceChanged);
+    if (const CopyResult changed = sourceChanged(in.get(), from, st, lease == Lease::Held); !changed.ok)
+        return changed;
+    // Done with the source: a writer waiting for the lease goes on.
+    in.reset();
 
     // Keep the modification time: people sort their copies by date too.
     const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
@@ -475,6 +499,8 @@ QString copyFailureText(const CopyResult &result)
         return QCoreApplication::translate("Copy", "copy failed: the source ended before its size");
     case CopyFailure::SourceChanged:
         return QCoreApplication::translate("Copy", "copy failed: the source changed while it was copied");
+    case CopyFailure::SourceWritten:
+        return QCoreApplication::translate("Copy", "the source is being written by another program");
     case CopyFailure::TargetFolder:
         return cannotReplace(QCoreApplication::translate("Copy", "a folder stands at the destination"));
     case CopyFailure::TargetNotFile:

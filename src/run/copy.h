@@ -25,7 +25,8 @@ enum class CopyFailure : quint8 {
     SourceNotFile,  // the source is not a regular file
     Content,        // reading or writing the content failed (error)
     ShortRead,      // the source ended before its size
-    SourceChanged,  // its size or time changed while it was copied
+    SourceChanged,  // its size or times changed while it was copied, or it was replaced
+    SourceWritten,  // another program has it open for writing, or opened it meanwhile
     TargetFolder,   // a folder stands at the destination
     TargetNotFile,  // something other than a file stands there
     TargetIsSource, // the destination is the source itself

@@ -4,6 +4,7 @@
 
 #include "run/copy.h"
 
+#include "core/fd.h"
 #include "core/ownednames.h"
 
 #include "support/forkedchild.h"
@@ -12,13 +13,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,6 +84,21 @@ void newOrReplacingTable()
     }
 }
 
+// Takes CAP_LEASE from this process, so that it gets no lease on another
+// user's file, as an ordinary user does, and keeps every other right
+// (writing the file, setting its times). False when it cannot.
+bool dropLeaseRight()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned bit = 1u << (CAP_LEASE % 32);
+    data[CAP_LEASE / 32].effective &= ~bit;
+    data[CAP_LEASE / 32].permitted &= ~bit;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
 // The id of a process that has ended.
 pid_t goneProcess()
 {
@@ -114,6 +134,8 @@ private slots:
     void longNames();
     void killedCopy_data();
     void killedCopy();
+    void changingSource_data();
+    void changingSource();
     void abandonedTemporaries_data();
     void abandonedTemporaries();
 };
@@ -516,6 +538,135 @@ void TestCopy::killedCopy()
     QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     QCOMPARE(entries(dir.filePath("out")), QStringList{"big.bin"});
     QVERIFY(readFile(target) == data);
+}
+
+void TestCopy::changingSource_data()
+{
+    QTest::addColumn<bool>("leased"); // else copied by a process that may not lease the file
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("sparse");
+    QTest::addColumn<QString>("reason"); // "" for a copy made
+
+    const QString written = "the source is being written by another program";
+    const QString changed = "copy failed: the source changed while it was copied";
+    // The lease: a writer, before the copy or during it, fails the row.
+    QTest::newRow("lease/quiet") << true << "none" << false << "";
+    QTest::newRow("lease/writerHoldsItOpen") << true << "openBefore" << false << written;
+    QTest::newRow("lease/sharedMappingWithoutDescriptor") << true << "mapBefore" << false << written;
+    QTest::newRow("lease/writerOpensMeanwhile") << true << "openMeanwhile" << false << written;
+    QTest::newRow("lease/timesChanged") << true << "touch" << false << changed;
+    // Without one, what the file's size and times tell, and its path.
+    QTest::newRow("noLease/quiet") << false << "none" << false << "";
+    for (const bool sparse : {false, true}) {
+        const QByteArray way = sparse ? "noLease/sparse/" : "noLease/plain/";
+        QTest::newRow(way + "shrunk") << false << "shrink" << sparse << "copy failed: the source ended before its size";
+        QTest::newRow(way + "grown") << false << "grow" << sparse << changed;
+        QTest::newRow(way + "timesChanged") << false << "touch" << sparse << changed;
+    }
+    // Its modification time put back: the change time still moved.
+    QTest::newRow("noLease/writtenTimeRestored") << false << "pwriteKeepTime" << false << changed;
+    QTest::newRow("noLease/replaced") << false << "replace" << false << changed;
+}
+
+// A large source, so the copy pauses between its chunks, is changed at the
+// first pause (or before the copy). The destination holds an old file,
+// which must stay as it was whenever the copy fails.
+void TestCopy::changingSource()
+{
+    QFETCH(bool, leased);
+    QFETCH(QString, change);
+    QFETCH(bool, sparse);
+    QFETCH(QString, reason);
+    if (!leased && ::geteuid() != 0)
+        QSKIP("only root can copy another user's file without a lease and change its times");
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
+    const QString source = dir.filePath("in/x1.bin");
+    const QByteArray path = QFile::encodeName(source);
+    {
+        // Sparse: 3 MiB of data, then a hole to twice the size.
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QByteArray(sparse ? 3 << 20 : kChunk, 'd')) > 0);
+        QVERIFY(file.resize(sparse ? 2 * kChunk : kChunk));
+    }
+    QVERIFY(writeFile(dir.filePath("out/x1.bin"), "old"));
+    QVERIFY(writeFile(dir.filePath("in/other.bin"), "other"));
+    // Another user's file: no lease for a process without CAP_LEASE.
+    if (!leased)
+        QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+
+    UniqueFd writer;
+    void *map = MAP_FAILED;
+    const auto unmap = qScopeGuard([&] {
+        if (map != MAP_FAILED)
+            ::munmap(map, 4096);
+    });
+    if (change == "openBefore") {
+        writer.reset(::open(path.constData(), O_WRONLY | O_CLOEXEC));
+        QVERIFY(writer.valid());
+    } else if (change == "mapBefore") {
+        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        map = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        QVERIFY(map != MAP_FAILED);
+        static_cast<char *>(map)[0] = 'm';
+    }
+    // Returns what the copy said and what the destination holds.
+    const auto copyOnce = [&] {
+        int pauses = 0;
+        const YieldFn hook = [&] {
+            if (++pauses != 1)
+                return;
+            if (change == "openMeanwhile") {
+                // A writer who would wait for the copy: the open starts the
+                // lease's break and returns at once.
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+            } else if (change == "shrink") {
+                ::truncate(path.constData(), 1 << 20);
+            } else if (change == "grow") {
+                QFile file(source);
+                if (file.open(QIODevice::Append))
+                    file.write("more");
+            } else if (change == "touch") {
+                const struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+                ::utimensat(AT_FDCWD, path.constData(), times, 0);
+            } else if (change == "pwriteKeepTime") {
+                struct stat st {};
+                const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+                if (fd >= 0 && ::fstat(fd, &st) == 0 && ::pwrite(fd, "torn", 4, 0) == 4) {
+                    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+                    ::futimens(fd, times);
+                }
+                if (fd >= 0)
+                    ::close(fd);
+            } else if (change == "replace") {
+                ::rename(QFile::encodeName(dir.filePath("in/other.bin")).constData(), path.constData());
+            }
+        };
+        FileCopier copier;
+        const CopyResult result = copier.copy(source, dir.filePath("out/x1.bin"), hook);
+        if (pauses == 0 && change != "none" && !change.endsWith("Before"))
+            return QStringLiteral("cloned whole");
+        return copyFailureText(result) + '|' + entries(dir.filePath("out")).join(',') + '|'
+            + QString::fromLatin1(readFile(dir.filePath("out/x1.bin")).left(3));
+    };
+    const std::optional<QString> seen = leased ? copyOnce() : runInChild(ChildUser::Same, [&] {
+        return dropLeaseRight() ? copyOnce() : QStringLiteral("no capabilities");
+    });
+    QVERIFY(seen);
+    if (*seen == "cloned whole")
+        QSKIP("the file system cloned the file whole: nothing can change part-way");
+    if (*seen == "no capabilities")
+        QSKIP("cannot drop CAP_LEASE here");
+    const QStringList parts = seen->split('|');
+    QCOMPARE(parts.value(0), reason);
+    QCOMPARE(parts.value(1), QStringLiteral("x1.bin"));
+    QCOMPARE(parts.value(2), reason.isEmpty() ? QStringLiteral("ddd") : QStringLiteral("old"));
 }
 
 void TestCopy::abandonedTemporaries_data()
