@@ -13,8 +13,9 @@ TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base qt6-transla
 # The Debian packages' build and checks: dpkg-buildpackage wants
 # build-essential besides debian/control's Build-Depends.
 TEST_PACKAGES+=(build-essential debhelper lintian reuse binutils)
-# Faults on demand: strace makes a call fail where no file system can.
-TEST_PACKAGES+=(strace)
+# Faults on demand: strace makes a call fail where no file system can, and
+# a real exFAT image through FUSE has no hard links and no no-replace rename.
+TEST_PACKAGES+=(strace exfat-fuse exfatprogs)
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZEROFOLD_BUILD_DIR:-$ROOT/build}"
 # The targets zerofold_build builds; empty builds everything.

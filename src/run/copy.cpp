@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -84,8 +85,11 @@ struct FileCopier::State
         unsigned refused;
     };
     std::vector<Pair> pairs;
-    // Devices without unnamed files.
+    // Devices without unnamed files, without the no-replace rename, and
+    // without hard links.
     std::vector<dev_t> namedOnly;
+    std::vector<dev_t> noNoReplace;
+    std::vector<dev_t> noLinks;
     bool unnamedFiles = true;
     // Linking a descriptor needs a capability before Linux 6.10; the
     // /proc path does not.
@@ -134,7 +138,14 @@ struct FileCopier::State
         written = true;
     }
 
+    bool lacks(const std::vector<dev_t> &devices) const
+    {
+        return std::find(devices.begin(), devices.end(), folderDevice) != devices.end();
+    }
+
     CopyResult keepsTarget(int dir, const char *name, const struct stat &source) const;
+    int placeNew(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name);
+    int placeOverReserved(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name);
     CopyResult copy(const QByteArray &from, int dir, const QByteArray &name,
                     const CopyOptions &options);
     CopyResult putUnnamed(UniqueFd &out, int dir, const QByteArray &name,
@@ -232,9 +243,7 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
 
     UniqueFd out;
     TemporaryName temporary(dir);
-    bool unnamed = unnamedFiles;
-    for (const dev_t device : namedOnly)
-        unnamed = unnamed && device != folderDevice;
+    bool unnamed = unnamedFiles && !lacks(namedOnly);
     if (unnamed) {
         out.reset(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
         if (!out.valid()) {
@@ -328,35 +337,19 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
     const int tag = options.tag;
     struct stat there {};
     if (::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
-        // Nothing there: the no-replace rename names the copy, and cannot
-        // replace a file that appeared meanwhile.
+        // Nothing there, as far as can be seen: every way of naming the
+        // copy from here on fails where a file stands.
         struct stat written {};
         if (::fstat(out.get(), &written) != 0)
             return CopyResult::failed(CopyFailure::Content, errno);
-        if (const int error = out.close())
-            return CopyResult::failed(CopyFailure::Content, error);
-        if (::renameat2(dir, temporary.name().constData(), dir, name.constData(),
-                        RENAME_NOREPLACE)
-            == 0) {
-            temporary.release();
+        const int error = placeNew(out, temporary, dir, name);
+        if (error == 0) {
             placed.insert_or_assign(FileId{written.st_dev, written.st_ino}, tag);
             this->written = true;
             return CopyResult::success();
         }
-        // EINVAL: a file system without the no-replace rename.
-        if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
-            return CopyResult::failed(CopyFailure::Folder, errno);
-        // There, a second name made with link() cannot replace either;
-        // the temporary's own name goes when it is dropped.
-        if (errno != EEXIST && !options.replace) {
-            if (::linkat(dir, temporary.name().constData(), dir, name.constData(), 0) == 0) {
-                placed.insert_or_assign(FileId{written.st_dev, written.st_ino}, tag);
-                this->written = true;
-                return CopyResult::success();
-            }
-            if (errno != EEXIST)
-                return CopyResult::failed(CopyFailure::Folder, errno);
-        }
+        if (error != EEXIST)
+            return CopyResult::failed(CopyFailure::Folder, error);
     }
     const CopyResult kept = keepsTarget(dir, name.constData(), source);
     if (!kept.ok)
@@ -364,6 +357,74 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
     if (!options.replace)
         return CopyResult::failed(CopyFailure::TargetAppeared);
     return replace(out, temporary, dir, name, tag);
+}
+
+// Gives the complete temporary the name `name` where nothing stands, never
+// replacing a file: 0, EEXIST when a file stands there, or the error of the
+// last way tried. The temporary's own name goes when it is dropped.
+int FileCopier::State::placeNew(UniqueFd &out, TemporaryName &temporary, int dir,
+                                const QByteArray &name)
+{
+    const char *from = temporary.name().constData();
+    if (!lacks(noNoReplace)) {
+        if (const int error = out.close())
+            return error;
+        if (::renameat2(dir, from, dir, name.constData(), RENAME_NOREPLACE) == 0) {
+            temporary.release();
+            return 0;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        noNoReplace.push_back(folderDevice);
+    }
+    // A second name cannot replace a file either.
+    if (!lacks(noLinks)) {
+        if (::linkat(dir, from, dir, name.constData(), 0) == 0)
+            return 0;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+            return errno;
+        noLinks.push_back(folderDevice);
+    }
+    return placeOverReserved(out, temporary, dir, name);
+}
+
+// Where neither of those is had (exFAT, FAT through FUSE): the name is
+// taken with an empty file first, which fails where any file stands, and
+// the copy, complete and on disk, is renamed over that file alone. Only an
+// empty file can ever stand under the name before the copy does.
+int FileCopier::State::placeOverReserved(UniqueFd &out, TemporaryName &temporary, int dir,
+                                         const QByteArray &name)
+{
+    if (!out.valid())
+        out.reset(::openat(dir, temporary.name().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!out.valid())
+        return errno;
+    if (::fdatasync(out.get()) != 0)
+        return errno;
+    if (const int error = out.close())
+        return error;
+    UniqueFd reserved(::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (!reserved.valid())
+        return errno;
+    struct stat own {};
+    const bool known = ::fstat(reserved.get(), &own) == 0;
+    reserved.reset();
+    // Still the empty file made just now, and not one put in its place.
+    const auto stillOwn = [&] {
+        struct stat there {};
+        return known && ::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+            && there.st_dev == own.st_dev && there.st_ino == own.st_ino && there.st_size == 0;
+    };
+    if (!stillOwn())
+        return EEXIST;
+    if (::renameat(dir, temporary.name().constData(), dir, name.constData()) == 0) {
+        temporary.release();
+        return 0;
+    }
+    const int error = errno;
+    if (stillOwn())
+        ::unlinkat(dir, name.constData(), 0);
+    return error;
 }
 
 CopyResult FileCopier::State::replace(UniqueFd &out, TemporaryName &temporary, int dir,

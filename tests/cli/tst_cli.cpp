@@ -8,6 +8,7 @@
 // window's controller on the same list.
 #include "controller/controller.h"
 #include "core/settings.h"
+#include "support/exfat.h"
 #include "support/files.h"
 #include "support/forkedchild.h"
 #include "support/scripteddialogs.h"
@@ -225,6 +226,8 @@ private slots:
     void failedOutput();
     void lastLookAtTo_data();
     void lastLookAtTo();
+    void exfatOutput_data();
+    void exfatOutput();
     void stopDuringALargeFile_data();
     void stopDuringALargeFile();
     void bashCompletion();
@@ -773,6 +776,54 @@ void TestCli::lastLookAtTo()
         QVERIFY2(outcome.err.filter(tree.expand({"not written: R/in/Image23.bmp: cannot look at the file at the "
                                                  "destination: "}).first()).size() == 1,
                  qPrintable(outcome.err.join('\n')));
+}
+
+void TestCli::exfatOutput_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments"); // "-o OUT" is added
+    QTest::addColumn<QStringList>("out");          // "X:/" stands for the exFAT root
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("run/writes") << QByteArrayList{"in/Image1.bmp", "in/Image23.bmp"}
+                                << QStringList{row("written", "R/in/Image1.bmp", "X:/Image01.bmp"),
+                                               row("written", "R/in/Image23.bmp", "X:/Image23.bmp")}
+                                << QStringList{"Image01.bmp", "Image23.bmp"} << 0;
+    // Only a run may probe the empty folder: it finds names fold there.
+    QTest::newRow("run/caseClash") << QByteArrayList{"case/a1.txt", "CASE/A1.TXT"}
+                                   << QStringList{row("written", "R/case/a1.txt", "X:/a1.txt"),
+                                                  row("refused", "R/CASE/A1.TXT", "X:/A1.TXT")}
+                                   << QStringList{"a1.txt"} << 1;
+    QTest::newRow("dryRun/writesNothing") << QByteArrayList{"-n", "in/Image1.bmp", "in/Image23.bmp"}
+                                          << QStringList{row("new", "R/in/Image1.bmp", "X:/Image01.bmp"),
+                                                         row("new", "R/in/Image23.bmp", "X:/Image23.bmp")}
+                                          << QStringList{} << 0;
+}
+
+// The output folder is a real exFAT file system through FUSE.
+void TestCli::exfatOutput()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, written);
+    QFETCH(int, exitCode);
+    ExfatMount exfat;
+    if (!exfat.mounted())
+        QSKIP(qPrintable(exfat.skipReason()));
+    Tree tree;
+    QVERIFY(tree.dir.make("case/a1.txt") && tree.dir.make("CASE/A1.TXT"));
+    const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(exfat.path()).constData(), past, 0), 0);
+
+    const Outcome outcome = runCli(arguments + QByteArrayList{"-o", QFile::encodeName(exfat.path())}, tree.root());
+    QStringList expected = tree.expand(out);
+    expected.replaceInStrings("X:/", exfat.path() + '/');
+    QCOMPARE(outcome.out, expected);
+    QCOMPARE(outcome.exitCode, exitCode);
+    QCOMPARE(QDir(exfat.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             written);
+    if (written.isEmpty())
+        QCOMPARE(qint64(QFileInfo(exfat.path()).lastModified().toSecsSinceEpoch()), qint64(978307200));
 }
 
 void TestCli::stopDuringALargeFile_data()

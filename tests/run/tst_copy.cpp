@@ -7,6 +7,7 @@
 #include "core/fd.h"
 #include "core/ownednames.h"
 
+#include "support/exfat.h"
 #include "support/forkedchild.h"
 #include "support/files.h"
 
@@ -136,6 +137,8 @@ private slots:
     void killedCopy();
     void changingSource_data();
     void changingSource();
+    void withoutLinksOrNoReplace_data();
+    void withoutLinksOrNoReplace();
     void abandonedTemporaries_data();
     void abandonedTemporaries();
 };
@@ -667,6 +670,75 @@ void TestCopy::changingSource()
     QCOMPARE(parts.value(0), reason);
     QCOMPARE(parts.value(1), QStringLiteral("x1.bin"));
     QCOMPARE(parts.value(2), reason.isEmpty() ? QStringLiteral("ddd") : QStringLiteral("old"));
+}
+
+void TestCopy::withoutLinksOrNoReplace_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("standing"); // the name of a file already there, "" for none
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QString>("reason");      // "" for a copy made
+
+    QTest::newRow("new") << QByteArray("x01.bin") << qint64(1000) << QByteArray() << false << "";
+    QTest::newRow("new/empty") << QByteArray("x01.bin") << qint64(0) << QByteArray() << false << "";
+    QTest::newRow("new/severalChunks") << QByteArray("x01.bin") << (qint64(5) << 20) + 17 << QByteArray() << false << "";
+    QTest::newRow("replacing") << QByteArray("x01.bin") << qint64(1000) << QByteArray("x01.bin") << true << "";
+    // The name is taken only where nothing stands, in any case of letters.
+    QTest::newRow("appeared") << QByteArray("x01.bin") << qint64(1000) << QByteArray("x01.bin") << false
+                              << "a file appeared at the destination after the check, and it is kept";
+    QTest::newRow("appeared/otherCase") << QByteArray("x01.bin") << qint64(1000) << QByteArray("X01.BIN") << false
+                                        << "a file appeared at the destination after the check, and it is kept";
+    // Neither "permission denied" of the hard link nor anything else tried
+    // before: why the name itself could not be made.
+    QTest::newRow("trueReason") << QByteArray(300, 'n') << qint64(1000) << QByteArray() << false
+                                << "cannot write in the folder: name too long";
+}
+
+// On a real exFAT file system (through FUSE): no hard links, no
+// RENAME_NOREPLACE, no unnamed files.
+void TestCopy::withoutLinksOrNoReplace()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, standing);
+    QFETCH(bool, replace);
+    QFETCH(QString, reason);
+    ExfatMount exfat;
+    if (!exfat.mounted())
+        QSKIP(qPrintable(exfat.skipReason()));
+    QTemporaryDir dir;
+    const QString source = dir.filePath("x1.bin");
+    QVERIFY(writeFile(source, content(size)));
+    if (!standing.isEmpty())
+        QVERIFY(writeFile(exfat.filePath(QString::fromLatin1(standing)), "old"));
+    const UniqueFd folder(::open(QFile::encodeName(exfat.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    QVERIFY(folder.valid());
+
+    FileCopier copier;
+    CopyOptions options;
+    options.replace = replace;
+    for (int copy = 0; copy < 2; ++copy) {
+        // The second copy goes the way the first one learnt.
+        const QByteArray to = copy == 0 ? name : QByteArray("second.bin");
+        if (copy == 1 && !reason.isEmpty())
+            break;
+        const CopyResult result = copier.copy(source, folder.get(), to, options);
+        QCOMPARE(copyFailureText(result), copy == 0 ? reason : QString());
+    }
+    QStringList expected;
+    if (!standing.isEmpty())
+        expected << QString::fromLatin1(standing);
+    if (reason.isEmpty())
+        expected << QString::fromLatin1(name) << "second.bin";
+    expected.removeDuplicates();
+    expected.sort();
+    QCOMPARE(entries(exfat.path()), expected);
+    const QByteArray there = readFile(exfat.filePath(QString::fromLatin1(standing.isEmpty() ? name : standing)));
+    if (reason.isEmpty())
+        QVERIFY(there == content(size));
+    else if (!standing.isEmpty())
+        QCOMPARE(there, QByteArray("old"));
 }
 
 void TestCopy::abandonedTemporaries_data()
