@@ -6,6 +6,7 @@
 
 #include "core/failure.h"
 #include "core/fd.h"
+#include "core/pathat.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -73,7 +74,7 @@ void encodeInto(QStringView name, QByteArray &out)
 int openFolder(const QString &folder)
 {
     const QByteArray encoded = QFile::encodeName(folder);
-    return encoded.isEmpty() ? -1 : ::open(encoded.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return encoded.isEmpty() ? -1 : openPath(encoded, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool folderIdentity(int fd, FileId &id)

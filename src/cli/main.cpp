@@ -10,6 +10,7 @@
 #include "cli/output.h"
 #include "core/bytenames.h"
 #include "core/failure.h"
+#include "core/pathat.h"
 #include "core/paths.h"
 #include "folders/collect.h"
 #include "folders/folders.h"
@@ -99,17 +100,19 @@ QString missing(const QString &folder)
 // a device) gets its row and is refused there as "not a file".
 QString unusablePath(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const PathAt at(QFile::encodeName(path));
     struct stat st {};
-    if (::stat(encoded.constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? QStringLiteral("no such file or folder")
-                                                   : QString::fromLocal8Bit(std::strerror(errno));
+    if (::fstatat(at.dir(), at.rest(), &st, 0) != 0) {
+        const int error = at.ok() ? errno : at.error();
+        return error == ENOENT || error == ENOTDIR ? QStringLiteral("no such file or folder")
+                                                   : QString::fromLocal8Bit(std::strerror(error));
+    }
     if (S_ISDIR(st.st_mode)) {
-        const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = ::openat(at.dir(), at.rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return QStringLiteral("the folder cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
         ::close(fd);
-    } else if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, encoded.constData(), R_OK, AT_EACCESS) != 0) {
+    } else if (S_ISREG(st.st_mode) && ::faccessat(at.dir(), at.rest(), R_OK, AT_EACCESS) != 0) {
         return QStringLiteral("the file cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
     }
     return QString();

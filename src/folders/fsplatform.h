@@ -19,13 +19,12 @@
 
 namespace fsplatform {
 
-// Longest name and path the platform accepts, in bytes of the encoding.
+// Longest name the platform accepts, in bytes of the encoding. Paths have
+// no limit: a long one is opened a part at a time (core/pathat.h).
 #ifdef Q_OS_WIN
 constexpr int MaxNameBytes = 259;
-constexpr int MaxPathBytes = 259;
 #else
 constexpr int MaxNameBytes = 255;
-constexpr int MaxPathBytes = 4095;
 #endif
 
 // Attribute value of `path` (see folders.h), -1 when it cannot be read.

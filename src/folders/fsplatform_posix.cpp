@@ -7,6 +7,7 @@
 #ifndef Q_OS_WIN
 
 #include "core/ownednames.h"
+#include "core/pathat.h"
 #include "folders/folders.h"
 
 #include <cerrno>
@@ -110,22 +111,23 @@ int attributeValue(const QByteArray &path)
     while (own.size() > 1 && own.endsWith('/'))
         own.chop(1);
     struct stat st {};
-    if (::lstat(own.constData(), &st) != 0)
+    if (statPath(own, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return -1;
     struct stat target {};
-    const bool targetOk = S_ISLNK(st.st_mode) && ::stat(own.constData(), &target) == 0;
+    const bool targetOk = S_ISLNK(st.st_mode) && statPath(own, &target) == 0;
     return valueFrom(st, &target, targetOk, isHiddenName(lastComponent(own).constData()));
 }
 
 bool openWithoutAccess(const QByteArray &path)
 {
-    return !path.isEmpty() && openEntry(AT_FDCWD, path.constData(), DT_UNKNOWN, nullptr);
+    const PathAt at(path);
+    return !path.isEmpty() && at.ok() && openEntry(at.dir(), at.rest(), DT_UNKNOWN, nullptr);
 }
 
 bool isRootFolder(const QByteArray &path)
 {
     struct stat st {}, root {};
-    return ::stat(path.constData(), &st) == 0 && ::stat("/", &root) == 0
+    return statPath(path, &st) == 0 && ::stat("/", &root) == 0
         && st.st_dev == root.st_dev && st.st_ino == root.st_ino;
 }
 
@@ -291,7 +293,7 @@ bool isCaseInsensitive(int folderFd, Probing probing)
 bool folderId(const QByteArray &path, FolderId &id)
 {
     struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (statPath(path, &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     id = {quint64(st.st_dev), quint64(st.st_ino)};
     return true;
@@ -305,10 +307,13 @@ struct DirectoryReader::Impl
 
 DirectoryReader::DirectoryReader(const QByteArray &folder) : d(std::make_unique<Impl>())
 {
-    d->dir = ::opendir(folder.isEmpty() ? "" : folder.constData());
+    const int fd = openPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    d->dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!d->dir) {
         m_errno = errno;
         m_error = classify(m_errno);
+        if (fd >= 0)
+            ::close(fd);
     }
 }
 
@@ -394,7 +399,7 @@ bool DirectoryReader::folderId(FolderId &id)
 }
 
 FolderHandle::FolderHandle(const QByteArray &folder)
-    : m_fd(::open(folder.isEmpty() ? "" : folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+    : m_fd(openPath(folder, O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
     if (!m_fd.valid()) {
         m_errno = errno;

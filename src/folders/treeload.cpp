@@ -167,8 +167,6 @@ PathList filesOf(const QString &v, const FolderSnapshot &snapshot, const QString
         const char *entry = raw;
         const qsizetype size = qsizetype(std::strlen(entry));
         raw += size + 1;
-        if (encodedDir.size() + size > fsplatform::MaxPathBytes)
-            continue;
         const qsizetype length = writeName(names.data() + used, entry, size);
         if (length < 0) {
             // Told by its bytes when it would have been loaded.

@@ -123,10 +123,7 @@ public:
         for (int worker = 0; worker < kWorkers; ++worker) {
             m_threads.emplace_back([this, shared, folders, worker] {
                 for (qsizetype i = worker; i < folders.size() && !m_stop; i += kWorkers) {
-                    const QByteArray encoded = QFile::encodeName(folders.at(i));
-                    (*shared)[size_t(i)].set_value(encoded.size() > fsplatform::MaxPathBytes
-                                                       ? Listing()
-                                                       : readListing(encoded));
+                    (*shared)[size_t(i)].set_value(readListing(QFile::encodeName(folders.at(i))));
                 }
             });
         }
@@ -240,13 +237,10 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
                 run(108, [&] { skip = !isFolder(v); });
                 if (skip)
                     continue;
+                // Paths of any length are walked: their folders are opened
+                // a part at a time.
                 QByteArray encoded;
-                run(110, [&] {
-                    encoded = QFile::encodeName(v);
-                    skip = encoded.size() > fsplatform::MaxPathBytes;
-                });
-                if (skip)
-                    continue;
+                run(110, [&] { encoded = QFile::encodeName(v); });
                 run(114, [&] { yieldNow(walk.yield); });
                 run(116, [&] { skip = isHiddenSystemFolder(encoded); });
                 if (skip)

@@ -9,6 +9,7 @@
 
 #include "core/failure.h"
 #include "core/fd.h"
+#include "core/pathat.h"
 #include "core/paths.h"
 
 #include <QCoreApplication>
@@ -64,7 +65,7 @@ CopyResult sourceChanged(int in, const QByteArray &path, const struct stat &befo
     if (leased)
         return CopyResult::success();
     struct stat now {};
-    if (::stat(path.constData(), &now) != 0 || now.st_dev != before.st_dev || now.st_ino != before.st_ino)
+    if (statPath(path, &now) != 0 || now.st_dev != before.st_dev || now.st_ino != before.st_ino)
         return CopyResult::failed(CopyFailure::SourceChanged);
     return CopyResult::success();
 }
@@ -195,7 +196,7 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
         return CopyResult::failed(CopyFailure::NoName);
 
     // Non-blocking, so a FIFO put in the source's place cannot hang the run.
-    UniqueFd in(::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueFd in(openPath(from, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!in.valid()) {
         if (errno == ENOENT || errno == ENOTDIR)
             return CopyResult::failed(CopyFailure::SourceGone);
@@ -490,7 +491,7 @@ CopyResult FileCopier::copy(const QString &source, const QString &destination,
     State &s = *m_state;
     if (!s.folder.valid() || folderPart != s.folderPath) {
         s.folderPath = folderPart;
-        s.folder.reset(::open(folderPart.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        s.folder.reset(openPath(folderPart, O_PATH | O_DIRECTORY | O_CLOEXEC));
         // The new folder may have the old one's descriptor number.
         s.knownFolder = -1;
         if (!s.folder.valid()) {

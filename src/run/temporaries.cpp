@@ -9,6 +9,7 @@
 
 #include "core/fd.h"
 #include "core/ownednames.h"
+#include "core/pathat.h"
 
 #include <QFile>
 
@@ -82,7 +83,6 @@ int removeAbandonedTemporaries(int folder)
 
 int removeAbandonedTemporaries(const QString &folder)
 {
-    const UniqueFd fd(::open(QFile::encodeName(folder).constData(),
-                             O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd fd(openPath(QFile::encodeName(folder), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return fd.valid() ? removeAbandonedTemporaries(fd.get()) : 0;
 }

@@ -7,6 +7,7 @@
 // files it leaves compared; and its To paths and statuses against the
 // window's controller on the same list.
 #include "controller/controller.h"
+#include "core/pathat.h"
 #include "core/settings.h"
 #include "support/exfat.h"
 #include "support/files.h"
@@ -18,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -218,6 +220,8 @@ private slots:
     void unreadable();
     void whatIsListed_data();
     void whatIsListed();
+    void deepPaths_data();
+    void deepPaths();
     void zeros_data();
     void zeros();
     void filesFrom_data();
@@ -543,6 +547,61 @@ void TestCli::whatIsListed()
         QVERIFY2(outcome.err.filter(text).size() == 1, qPrintable(text + "\n--\n" + outcome.err.join('\n')));
     for (const QString &text : notNamed)
         QVERIFY2(outcome.err.filter(text).isEmpty(), qPrintable(outcome.err.join('\n')));
+}
+
+void TestCli::deepPaths_data()
+{
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<bool>("deepOutput"); // the output folder at the bottom too
+
+    QTest::newRow("dryRun/listed") << true << false;
+    QTest::newRow("run/copied") << false << false;
+    QTest::newRow("run/intoDeepFolder") << false << true;
+}
+
+// A file below 22 folders of 200-byte names, a path longer than the kernel
+// takes at once, is listed and copied like any other.
+void TestCli::deepPaths()
+{
+    QFETCH(bool, dryRun);
+    QFETCH(bool, deepOutput);
+    Tree tree;
+    const QByteArray name(200, 'd');
+    QByteArray chain = "deep";
+    QVERIFY(tree.dir.make("deep/y22.txt"));
+    int fd = ::open(tree.dir.bytes("deep").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < 22 && fd >= 0; ++level) {
+        QVERIFY(::mkdirat(fd, name.constData(), 0755) == 0);
+        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        chain += '/' + name;
+    }
+    QVERIFY(fd >= 0);
+    const int file = ::openat(fd, "x1.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(file >= 0 && ::write(file, "bottom", 6) == 6 && ::close(file) == 0);
+    QVERIFY(!deepOutput || ::mkdirat(fd, "out", 0755) == 0);
+    ::close(fd);
+    const auto removed = qScopeGuard([&] { QProcess::execute("rm", {"-rf", tree.filePath("deep")}); });
+    QVERIFY(tree.dir.bytes(chain).size() > 4096);
+
+    const QByteArray output = deepOutput ? chain + "/out" : QByteArray("out");
+    QByteArrayList arguments{"-o", output, "deep"};
+    if (dryRun)
+        arguments.prepend("-n");
+    const Outcome outcome = runCli(arguments, tree.root());
+    const QString to = tree.filePath(QString::fromLatin1(output));
+    const char *word = dryRun ? "new" : "written";
+    QCOMPARE(outcome.out, (QStringList{row(word, "", "").left(12) + tree.filePath("deep/y22.txt") + " -> " + to + "/y22.txt",
+                                       row(word, "", "").left(12) + tree.filePath(QString::fromLatin1(chain) + "/x1.txt")
+                                           + " -> " + to + "/x01.txt"}));
+    QCOMPARE(outcome.exitCode, 0);
+    if (dryRun)
+        return;
+    const int copy = openPath(QFile::encodeName(to + "/x01.txt"), O_RDONLY | O_CLOEXEC);
+    char bytes[16] = {};
+    QVERIFY(copy >= 0 && ::read(copy, bytes, sizeof bytes) == 6 && ::close(copy) == 0);
+    QCOMPARE(QByteArray(bytes), QByteArray("bottom"));
 }
 
 void TestCli::zeros_data()
