@@ -229,6 +229,10 @@
         <source>%1 folders could not be read; their files were not added:<byte value="xd"/></source>
         <translation>%1 Ordner konnten nicht gelesen werden; ihre Dateien wurden nicht hinzugefügt:<byte value="xd"/></translation>
     </message>
+    <message>
+        <source>The output folder %1 lies inside a folder that was added. Its files were not added, so that earlier copies never become inputs.</source>
+        <translation>Der Ausgabeordner %1 liegt in einem hinzugefügten Ordner. Seine Dateien wurden nicht hinzugefügt, damit frühere Kopien nie zu Eingaben werden.</translation>
+    </message>
 </context>
 <context>
     <name>Copy</name>

@@ -189,7 +189,7 @@ public:
         QStringList paths;
         if (!usablePaths(paths))
             return 2;
-        Plan plan(collect(paths), outputFolder);
+        Plan plan(collect(paths, outputFolder), outputFolder);
         if (!adjustZeros(plan))
             return 2;
         m_leftOut = leftOut(plan);
@@ -271,10 +271,11 @@ private:
         return usable;
     }
 
-    PathList collect(const QStringList &paths)
+    PathList collect(const QStringList &paths, const QString &outputFolder)
     {
         PathList files;
         CollectHooks hooks;
+        hooks.outputFolder = outputFolder;
         hooks.report = [this](const QString &text) {
             say(text.section(QLatin1Char('\r'), 0, 0));
             m_named = true;
@@ -287,6 +288,10 @@ private:
         for (const QByteArray &lost : notes.lostNames)
             notText(lost);
         m_tilde = notes.tildeFiles;
+        if (!notes.skippedOutput.isEmpty())
+            say(QStringLiteral("the output folder %1 lies inside a folder given; it is left out, so that "
+                               "its files are never inputs")
+                    .arg(shownName(notes.skippedOutput)));
         for (const UnreadableFolder &folder : notes.unreadable)
             say(QStringLiteral("cannot read the folder %1: %2; its files are left out")
                     .arg(shownName(folder.path), folder.reason));

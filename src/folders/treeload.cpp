@@ -32,12 +32,14 @@ constexpr int kSkippedAttributes = Attribute::Hidden | Attribute::Archive;
 }
 
 // A reading of a folder that the walk did not keep. False when the folder
-// is not there.
-bool readFolder(const QByteArray &encodedDir, FolderSnapshot &snapshot)
+// is not there, `why` saying so.
+bool readFolder(const QByteArray &encodedDir, FolderSnapshot &snapshot, QByteArray &why)
 {
     fsplatform::DirectoryReader reader(encodedDir);
-    if (reader.error() == fsplatform::ListError::NotFound)
+    if (reader.error() == fsplatform::ListError::NotFound) {
+        why = reader.errorText();
         return false;
+    }
     if (reader.error() != fsplatform::ListError::None)
         fail(reader.errorText());
     while (const char *raw = reader.next()) {
@@ -87,6 +89,18 @@ const QList<QByteArray> &FolderTreeLoader::lostNames() const
     return m_snapshots->lostNames;
 }
 
+void FolderTreeLoader::skipFolder(const QString &folder)
+{
+    fsplatform::FolderId id;
+    if (!folder.isEmpty() && fsplatform::folderId(QFile::encodeName(folder), id))
+        m_snapshots->skipped = id;
+}
+
+const QString &FolderTreeLoader::skippedFolder() const
+{
+    return m_snapshots->skippedAt;
+}
+
 const QStringList &FolderTreeLoader::tildeFiles() const
 {
     return m_snapshots->tildeFiles;
@@ -106,8 +120,8 @@ QString folderWithSeparator(const QString &v)
 }
 
 // The walk's reading of folder `v`, taken out of `snapshots`, or the folder
-// read now. False when the folder is not there; throws Failure when it
-// cannot be read.
+// read now. False when the folder is not there (it is named); throws
+// Failure when it cannot be read.
 bool takeSnapshot(FolderTreeLoader::Snapshots &snapshots, const QString &v, FolderSnapshot &snapshot)
 {
     const auto kept = snapshots.byFolder.find(v);
@@ -116,16 +130,31 @@ bool takeSnapshot(FolderTreeLoader::Snapshots &snapshots, const QString &v, Fold
         snapshots.byFolder.erase(kept);
         return true;
     }
-    return readFolder(QFile::encodeName(folderWithSeparator(v)), snapshot);
+    QByteArray why;
+    if (readFolder(QFile::encodeName(folderWithSeparator(v)), snapshot, why))
+        return true;
+    snapshots.noteUnreadable(v, QString::fromLocal8Bit(why));
+    return false;
 }
 
-// What filesOf leaves out and names: names that do not survive text, and
-// files it would have taken but for their leading "~".
+
+// What filesOf leaves out and names: names that do not survive text,
+// files it would have taken but for their leading "~", and the folder
+// itself when it is gone since the walk read it.
 struct LeftOut
 {
     QList<QByteArray> lost;
     QStringList tilde;
+    QList<UnreadableFolder> gone;
 };
+
+void takeLeftOut(FolderTreeLoader::Snapshots &snapshots, LeftOut &&leftOut)
+{
+    snapshots.lostNames += leftOut.lost;
+    snapshots.tildeFiles += leftOut.tilde;
+    for (const UnreadableFolder &folder : std::as_const(leftOut.gone))
+        snapshots.noteUnreadable(folder.path, folder.reason);
+}
 
 // The rest of filesToLoad: it touches nothing shared, so folders can be
 // worked on side by side.
@@ -138,8 +167,10 @@ PathList filesOf(const QString &v, const FolderSnapshot &snapshot, const QString
     const QByteArray encodedDir = QFile::encodeName(dir);
 
     const fsplatform::FolderHandle folder(encodedDir);
-    if (folder.error() == fsplatform::ListError::NotFound)
+    if (folder.error() == fsplatform::ListError::NotFound) {
+        leftOut.gone.append({v, QString::fromLocal8Bit(folder.errorText())});
         return {};
+    }
     if (folder.error() != fsplatform::ListError::None)
         fail(folder.errorText());
 
@@ -243,8 +274,7 @@ PathList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern,
         return {};
     LeftOut leftOut;
     PathList files = filesOf(v, snapshot, pattern, plain, leftOut);
-    m_snapshots->lostNames += leftOut.lost;
-    m_snapshots->tildeFiles += leftOut.tilde;
+    takeLeftOut(*m_snapshots, std::move(leftOut));
     return files;
 }
 
@@ -303,8 +333,7 @@ void FolderTreeLoader::filesToLoadEach(const QStringList &folders, const QString
         helpers.threads.emplace_back(work, first);
     for (size_t i = 0; i < n; ++i) {
         Loaded loaded = results[i].get();
-        m_snapshots->lostNames += loaded.leftOut.lost;
-        m_snapshots->tildeFiles += loaded.leftOut.tilde;
+        takeLeftOut(*m_snapshots, std::move(loaded.leftOut));
         take(folders.at(qsizetype(i)), std::move(loaded.files), std::move(loaded.plain),
              loaded.failure ? &*loaded.failure : nullptr);
     }

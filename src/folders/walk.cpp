@@ -6,6 +6,7 @@
 #include "folders/folders.h"
 
 #include "core/failure.h"
+#include "core/pathat.h"
 #include "core/paths.h"
 #include "folders/entryname.h"
 #include "folders/fsplatform.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -38,6 +40,14 @@ void yieldNow(const YieldFn &yield)
 {
     if (yield)
         yield();
+}
+
+// Why a folder met in a listing is not one now, in the system's words.
+QString gone(const QString &folder)
+{
+    struct stat st {};
+    const int error = statPath(QFile::encodeName(folder), &st) == 0 ? ENOTDIR : errno;
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool isHiddenSystemFolder(const QByteArray &path)
@@ -197,6 +207,12 @@ fsplatform::ListError listSubFolders(const QString &v, const Listing &listing, W
     std::sort(subs.begin(), subs.end(),
               [](const SubFolder &a, const SubFolder &b) { return nameLess(a.name, b.name); });
     for (SubFolder &sub : subs) {
+        // The output folder inside a walked one: its old copies are no inputs.
+        if (walk.snapshots && walk.snapshots->skipped == sub.id) {
+            if (walk.snapshots->skippedAt.isEmpty())
+                walk.snapshots->skippedAt = v + sub.name + nativeSeparator();
+            continue;
+        }
         if (walk.visited.insert(sub.id).second)
             found.append(v + sub.name + nativeSeparator());
     }
@@ -235,8 +251,13 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
             try {
                 bool skip = false;
                 run(108, [&] { skip = !isFolder(v); });
-                if (skip)
+                if (skip) {
+                    // Gone, or something else put in its place, since it
+                    // was met: its files are left out, and named.
+                    if (walk.snapshots)
+                        walk.snapshots->noteUnreadable(v, gone(v));
                     continue;
+                }
                 // Paths of any length are walked: their folders are opened
                 // a part at a time.
                 QByteArray encoded;
@@ -253,11 +274,10 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
             } catch (...) {
                 error = fsplatform::ListError::Other;
             }
-            // A folder that vanished has nothing to name; one that refused
-            // its listing leaves its files out, and the user hears of it.
-            if (walk.snapshots && error != fsplatform::ListError::None
-                && error != fsplatform::ListError::NotFound && !why.isEmpty())
-                walk.snapshots->unreadable.append({v, QString::fromLocal8Bit(why)});
+            // A folder that refused its listing, or vanished before it,
+            // leaves its files out, and the user hears of it.
+            if (walk.snapshots && error != fsplatform::ListError::None && !why.isEmpty())
+                walk.snapshots->noteUnreadable(v, QString::fromLocal8Bit(why));
             if (error == fsplatform::ListError::Denied || error == fsplatform::ListError::NotFound) {
                 const qsizetype at = folders.indexOf(v);
                 if (at >= 0)
@@ -281,8 +301,11 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
         }
         bool keep = true;
         guard.step(154, [&] { keep = isFolder(x); });
-        if (!keep)
+        if (!keep) {
+            if (walk.snapshots)
+                walk.snapshots->noteUnreadable(x, gone(x));
             continue;
+        }
         guard.step(156, [&] { yieldNow(walk.yield); });
         guard.step(158, [&] { keep = !isHiddenSystemFolder(QFile::encodeName(x)); });
         if (keep)

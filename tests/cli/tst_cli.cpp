@@ -523,6 +523,20 @@ void TestCli::whatIsListed_data()
     QTest::newRow("tilde/givenIsTaken") << tilde << QByteArrayList{"-v", "-o", "out", "tl/~$Doc1.txt"}
                                         << QStringList{row("new", "R/tl/~$Doc1.txt", "R/out/~$Doc1.txt")}
                                         << QStringList{} << QStringList{"starts with ~"};
+    // One file, reached three ways: one row, no clash with itself.
+    QTest::newRow("place/oneFileThreeWays")
+        << QByteArrayList{"L -> in"}
+        << QByteArrayList{"-o", "out", "in/Image23.bmp", "in/../in/Image23.bmp", "L/Image23.bmp"}
+        << QStringList{row("new", "R/in/Image23.bmp", "R/out/Image23.bmp")} << QStringList{}
+        << QStringList{"clash", "would not be written"};
+    // Its old copies would be inputs, and refuse the new ones.
+    QTest::newRow("output/insideWalkedFolder")
+        << QByteArrayList{"in/sub/Image1.bmp"} << QByteArrayList{"-o", "in/sub", "in"}
+        << QStringList{row("new", "R/in/Image1.bmp", "R/in/sub/Image001.bmp"),
+                       row("new", "R/in/Image111.bmp", "R/in/sub/Image111.bmp"),
+                       row("new", "R/in/Image23.bmp", "R/in/sub/Image023.bmp")}
+        << QStringList{"the output folder R/in/sub/ lies inside a folder given; it is left out"}
+        << QStringList{"would not be written"};
 }
 
 void TestCli::whatIsListed()
