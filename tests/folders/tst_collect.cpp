@@ -45,6 +45,15 @@ Collected collect(const QStringList &paths, const QString &pattern = QStringLite
     return out;
 }
 
+// T/a1.txt, T/S/b2.txt, T/S/D/c3.txt, and L, a link to T/S.
+void makeTree(const QTemporaryDir &dir)
+{
+    makeFile(dir.filePath("T/a1.txt"));
+    makeFile(dir.filePath("T/S/b2.txt"));
+    makeFile(dir.filePath("T/S/D/c3.txt"));
+    QVERIFY(QFile::link(dir.filePath("T/S"), dir.filePath("L")));
+}
+
 QStringList under(const QTemporaryDir &dir, const QStringList &relative)
 {
     QStringList out;
@@ -93,10 +102,7 @@ void TestCollect::eachFileOnce()
     QFETCH(QStringList, paths);
     QFETCH(QStringList, files);
     QTemporaryDir dir;
-    makeFile(dir.filePath("T/a1.txt"));
-    makeFile(dir.filePath("T/S/b2.txt"));
-    makeFile(dir.filePath("T/S/D/c3.txt"));
-    QVERIFY(QFile::link(dir.filePath("T/S"), dir.filePath("L")));
+    makeTree(dir);
     QVERIFY(QDir(dir.path()).mkdir("H"));
     QCOMPARE(::link(QFile::encodeName(dir.filePath("T/a1.txt")).constData(),
                     QFile::encodeName(dir.filePath("H/a1.txt")).constData()),
@@ -219,11 +225,8 @@ void TestCollect::outputFolderLeftOut()
     QFETCH(QStringList, files);
     QFETCH(QString, skipped);
     QTemporaryDir dir;
-    makeFile(dir.filePath("T/a1.txt"));
-    makeFile(dir.filePath("T/S/b2.txt"));
-    makeFile(dir.filePath("T/S/D/c3.txt"));
+    makeTree(dir);
     QVERIFY(QDir(dir.path()).mkdir("O"));
-    QVERIFY(QFile::link(dir.filePath("T/S"), dir.filePath("L")));
     QVERIFY(QDir(dir.path()).mkdir("M"));
     QVERIFY(QFile::link(dir.filePath("T/S/D"), dir.filePath("M/Dlink")));
 
