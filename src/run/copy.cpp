@@ -50,11 +50,11 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// A source written to while it was copied may be torn anywhere. Its size
-// and times say so (the change time also moves when a writer puts the
-// modification time back); without a lease, the path must also still
+// Where no lease could be had: a source written to while it was copied may
+// be torn anywhere. Its size and times say so (the change time also moves
+// when a writer puts the modification time back), and its path must still
 // lead to the file that was copied, or another was put in its place.
-CopyResult sourceChanged(int in, const QByteArray &path, const struct stat &before, bool leased)
+CopyResult sourceChanged(int in, const QByteArray &path, const struct stat &before)
 {
     struct stat after {};
     if (::fstat(in, &after) != 0)
@@ -62,8 +62,6 @@ CopyResult sourceChanged(int in, const QByteArray &path, const struct stat &befo
     if (after.st_size != before.st_size || !sameTime(after.st_mtim, before.st_mtim)
         || !sameTime(after.st_ctim, before.st_ctim))
         return CopyResult::failed(CopyFailure::SourceChanged);
-    if (leased)
-        return CopyResult::success();
     struct stat now {};
     if (statPath(path, &now) != 0 || now.st_dev != before.st_dev || now.st_ino != before.st_ino)
         return CopyResult::failed(CopyFailure::SourceChanged);
@@ -281,8 +279,12 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
         return CopyResult::failed(CopyFailure::SourceWritten);
     if (error)
         return CopyResult::failed(CopyFailure::Content, error);
-    if (const CopyResult changed = sourceChanged(in.get(), from, st, lease == Lease::Held); !changed.ok)
-        return changed;
+    // Under a lease held to the end, nothing could write the file: no
+    // writer had it open, none opened it, and a truncation breaks it too.
+    if (lease != Lease::Held) {
+        if (const CopyResult changed = sourceChanged(in.get(), from, st); !changed.ok)
+            return changed;
+    }
     // Done with the source: a writer waiting for the lease goes on.
     in.reset();
 

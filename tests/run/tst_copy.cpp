@@ -557,7 +557,8 @@ void TestCopy::changingSource_data()
     QTest::newRow("lease/writerHoldsItOpen") << true << "openBefore" << false << written;
     QTest::newRow("lease/sharedMappingWithoutDescriptor") << true << "mapBefore" << false << written;
     QTest::newRow("lease/writerOpensMeanwhile") << true << "openMeanwhile" << false << written;
-    QTest::newRow("lease/timesChanged") << true << "touch" << false << changed;
+    // New times alone change no content, and nothing else can change it.
+    QTest::newRow("lease/timesChanged") << true << "touch" << false << "";
     // Without one, what the file's size and times tell, and its path.
     QTest::newRow("noLease/quiet") << false << "none" << false << "";
     for (const bool sparse : {false, true}) {
