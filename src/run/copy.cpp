@@ -200,15 +200,16 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
             return CopyResult::failed(CopyFailure::SourceGone);
         return CopyResult::failed(CopyFailure::Source, errno);
     }
+    // A copy of a file being written may hold no state the file ever had.
+    // The lease comes first, so that the size read next is the one copied.
+    const Lease lease = takeReadLease(in.get());
+    if (lease == Lease::Written)
+        return CopyResult::failed(CopyFailure::SourceWritten);
     struct stat st {};
     if (::fstat(in.get(), &st) != 0)
         return CopyResult::failed(CopyFailure::Source, errno);
     if (!S_ISREG(st.st_mode))
         return CopyResult::failed(CopyFailure::SourceNotFile);
-    // A copy of a file being written may hold no state the file ever had.
-    const Lease lease = takeReadLease(in.get());
-    if (lease == Lease::Written)
-        return CopyResult::failed(CopyFailure::SourceWritten);
     if (dir != knownFolder) {
         struct stat folderStat {};
         if (::fstat(dir, &folderStat) != 0)
