@@ -130,7 +130,7 @@ bool readList(const QByteArray &name, bool nullSeparated, QList<QByteArray> &pat
             return false;
         }
     } else {
-        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        const int fd = openPath(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) {
             why = QString::fromLocal8Bit(std::strerror(errno));
             return false;
