@@ -17,6 +17,9 @@ TEST_PACKAGES+=(build-essential debhelper lintian reuse binutils)
 # test) and the screen reader's view of it: a session bus, the AT-SPI
 # registry and its Python bindings.
 TEST_PACKAGES+=(xvfb xauth dbus at-spi2-core python3-pyatspi)
+# Faults on demand: strace makes a call fail where no file system can, and
+# a real exFAT image through FUSE has no hard links and no no-replace rename.
+TEST_PACKAGES+=(strace exfat-fuse exfatprogs)
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZEROFOLD_BUILD_DIR:-$ROOT/build}"
 # The targets zerofold_build builds; empty builds everything.

@@ -229,6 +229,10 @@
         <source>%1 folders could not be read; their files were not added:<byte value="xd"/></source>
         <translation>%1 Ordner konnten nicht gelesen werden; ihre Dateien wurden nicht hinzugefügt:<byte value="xd"/></translation>
     </message>
+    <message>
+        <source>The output folder %1 lies inside a folder that was added. Its files were not added, so that earlier copies never become inputs.</source>
+        <translation>Der Ausgabeordner %1 liegt in einem hinzugefügten Ordner. Seine Dateien wurden nicht hinzugefügt, damit frühere Kopien nie zu Eingaben werden.</translation>
+    </message>
 </context>
 <context>
     <name>Copy</name>
@@ -335,6 +339,14 @@
     <message>
         <source>a file appeared at the destination after the check, and it is kept</source>
         <translation>am Ziel ist nach der Prüfung eine Datei erschienen, und sie bleibt erhalten</translation>
+    </message>
+    <message>
+        <source>cannot look at the file at the destination</source>
+        <translation>die Datei am Ziel kann nicht angesehen werden</translation>
+    </message>
+    <message>
+        <source>the source is being written by another program</source>
+        <translation>die Quelle wird gerade von einem anderen Programm geschrieben</translation>
     </message>
 </context>
 <context>

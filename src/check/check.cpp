@@ -6,6 +6,7 @@
 
 #include "core/failure.h"
 #include "core/fd.h"
+#include "core/pathat.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -73,7 +74,7 @@ void encodeInto(QStringView name, QByteArray &out)
 int openFolder(const QString &folder)
 {
     const QByteArray encoded = QFile::encodeName(folder);
-    return encoded.isEmpty() ? -1 : ::open(encoded.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return encoded.isEmpty() ? -1 : openPath(encoded, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool folderIdentity(int fd, FileId &id)
@@ -397,9 +398,13 @@ RowChecker::RowChecker(const Plan &plan, Mode mode, const Setup &setup)
         const long limit = ::fpathconf(d->output.get(), _PC_NAME_MAX);
         if (limit > 0)
             d->nameMax = limit;
+        // A preview or a dry run writes nothing, not even a probe.
         d->caseInsensitive = d->outputError == 0
             && (setup.caseProbe ? setup.caseProbe(d->output.get())
-                                : fsplatform::isCaseInsensitive(d->output.get()));
+                                : fsplatform::isCaseInsensitive(d->output.get(),
+                                                                mode == Mode::Live
+                                                                    ? fsplatform::Probing::AsLastResort
+                                                                    : fsplatform::Probing::Never));
         if (d->caseInsensitive)
             d->foldedClashes = plan.caseFoldedClashes();
     }

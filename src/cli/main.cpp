@@ -11,6 +11,7 @@
 #include "core/about.h"
 #include "core/bytenames.h"
 #include "core/failure.h"
+#include "core/pathat.h"
 #include "core/paths.h"
 #include "folders/collect.h"
 #include "folders/folders.h"
@@ -34,7 +35,8 @@
 
 namespace {
 
-// Set by SIGINT or SIGTERM; the copier's yield and the row loops read it.
+// Set by SIGINT, SIGTERM or SIGHUP; the copier's yield and the row loops
+// read it.
 std::atomic_bool g_stop{false};
 volatile std::sig_atomic_t g_signal = 0;
 static_assert(std::atomic_bool::is_always_lock_free);
@@ -45,17 +47,22 @@ void onStop(int signal)
     g_stop = true;
 }
 
-// Until the rows begin nothing is written, and SIGINT or SIGTERM end the
-// program at once. From then on the first one stops the run at the next
-// chunk; the handler then resets, so a second one ends the program at once.
+// Until the rows begin nothing is written, and SIGINT, SIGTERM or SIGHUP
+// (the terminal closed) end the program at once. From then on the first one
+// stops the run at the next chunk; the handler then resets, so a second one
+// ends the program at once. A signal the program was started ignoring
+// (nohup, a background job) stays ignored.
 void catchStopSignals()
 {
     struct sigaction stop {};
     stop.sa_handler = onStop;
     sigemptyset(&stop.sa_mask);
     stop.sa_flags = SA_RESTART | SA_RESETHAND;
-    ::sigaction(SIGINT, &stop, nullptr);
-    ::sigaction(SIGTERM, &stop, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+            ::sigaction(signal, &stop, nullptr);
+    }
 }
 
 // A reader that goes away shows as a failed write, not as death.
@@ -97,32 +104,42 @@ QString missing(const QString &folder)
 // a device) gets its row and is refused there as "not a file".
 QString unusablePath(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
+    const PathAt at(QFile::encodeName(path));
     struct stat st {};
-    if (::stat(encoded.constData(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? QStringLiteral("no such file or folder")
-                                                   : QString::fromLocal8Bit(std::strerror(errno));
+    if (::fstatat(at.dir(), at.rest(), &st, 0) != 0) {
+        const int error = at.ok() ? errno : at.error();
+        return error == ENOENT || error == ENOTDIR ? QStringLiteral("no such file or folder")
+                                                   : QString::fromLocal8Bit(std::strerror(error));
+    }
     if (S_ISDIR(st.st_mode)) {
-        const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd = ::openat(at.dir(), at.rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
             return QStringLiteral("the folder cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
         ::close(fd);
-    } else if (S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, encoded.constData(), R_OK, AT_EACCESS) != 0) {
+    } else if (S_ISREG(st.st_mode) && ::faccessat(at.dir(), at.rest(), R_OK, AT_EACCESS) != 0) {
         return QStringLiteral("the file cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
     }
     return QString();
 }
 
 // The paths in a list file: one a line, or NUL-separated; empty entries
-// are skipped. False when the list cannot be read.
+// are skipped. False when the list cannot be read. The list is opened by
+// its bytes, which need not be text.
 bool readList(const QByteArray &name, bool nullSeparated, QList<QByteArray> &paths, QString &why)
 {
     QFile list;
-    const bool opened = name == "-" ? list.open(stdin, QIODevice::ReadOnly)
-                                    : (list.setFileName(QFile::decodeName(name)), list.open(QIODevice::ReadOnly));
-    if (!opened) {
-        why = list.errorString();
-        return false;
+    if (name == "-") {
+        if (!list.open(stdin, QIODevice::ReadOnly)) {
+            why = list.errorString();
+            return false;
+        }
+    } else {
+        const int fd = openPath(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        list.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     }
     const QByteArray all = list.readAll();
     if (list.error() != QFileDevice::NoError) {
@@ -176,7 +193,7 @@ public:
         QStringList paths;
         if (!usablePaths(paths))
             return 2;
-        Plan plan(collect(paths), outputFolder, {},
+        Plan plan(collect(paths, outputFolder), outputFolder, {},
                   m_o.trailingOnly ? WidthRule::TrailingOnly : WidthRule::WholePath);
         if (!adjustZeros(plan))
             return 2;
@@ -203,6 +220,21 @@ private:
     {
         m_bar.clear();
         print(stderr, g_program + QStringLiteral(": ") + text + QLatin1Char('\n'));
+    }
+
+    // A failed write of the rows. EPIPE is quiet: nobody reads them any
+    // more. Any other failure (a full disk) is named once and fails the
+    // exit status; a dry run stops, a run goes on with its copies.
+    void noteOutput(const RowPrinter &printer)
+    {
+        const int error = printer.error();
+        if (error == 0 || error == EPIPE || m_outputNamed)
+            return;
+        m_outputNamed = true;
+        m_named = true;
+        say(QStringLiteral("cannot write the rows to standard output: %1; %2")
+                .arg(systemErrorText(error), m_o.dryRun ? QStringLiteral("the dry run stops")
+                                                        : QStringLiteral("the copies go on")));
     }
 
     void notText(const QByteArray &path)
@@ -244,10 +276,11 @@ private:
         return usable;
     }
 
-    PathList collect(const QStringList &paths)
+    PathList collect(const QStringList &paths, const QString &outputFolder)
     {
         PathList files;
         CollectHooks hooks;
+        hooks.outputFolder = outputFolder;
         hooks.report = [this](const QString &text) {
             say(text.section(QLatin1Char('\r'), 0, 0));
             m_named = true;
@@ -259,6 +292,11 @@ private:
         const CollectNotes notes = collectPaths(paths, folderPattern(m_o.extension), hooks);
         for (const QByteArray &lost : notes.lostNames)
             notText(lost);
+        m_tilde = notes.tildeFiles;
+        if (!notes.skippedOutput.isEmpty())
+            say(QStringLiteral("the output folder %1 lies inside a folder given; it is left out, so that "
+                               "its files are never inputs")
+                    .arg(shownName(notes.skippedOutput)));
         for (const UnreadableFolder &folder : notes.unreadable)
             say(QStringLiteral("cannot read the folder %1: %2; its files are left out")
                     .arg(shownName(folder.path), folder.reason));
@@ -333,9 +371,12 @@ private:
                 print(stderr, QStringLiteral("stopped: %1 of %2 rows checked\n").arg(number(row), number(n)));
                 return false;
             }
-            // Nobody reads the plan any more: nothing is left to do.
-            if (printer.closed())
+            // Nobody reads the plan any more, or it cannot be written:
+            // nothing is left to do.
+            if (printer.closed()) {
+                noteOutput(printer);
                 return false;
+            }
             m_bar.show("checking", row, n);
             const RowCheck check = checker.check(row);
             const bool kept = wouldClobber(check);
@@ -353,8 +394,10 @@ private:
         }
         m_bar.clear();
         printer.flush();
-        if (printer.closed())
+        if (printer.closed()) {
+            noteOutput(printer);
             return false;
+        }
         if (!m_o.quiet)
             summary(n, [](int i) { return i == kKept ? kKeptWord : statusName(RowStatus(i)); });
         return true;
@@ -383,6 +426,7 @@ private:
             ++m_counts[int(outcome.result)];
             const QString reason = outcomeReason(outcome, plan);
             printRow(printer, plan, row, outcome.check.status, outcome.result, reason);
+            noteOutput(printer);
             if (outcome.result == RowResult::Cancelled)
                 break;
             if (isNamed(outcome)) {
@@ -392,6 +436,7 @@ private:
         }
         m_bar.clear();
         printer.flush();
+        noteOutput(printer);
         // What was written is on disk before the exit status says so.
         if (const int error = runner.finish()) {
             say(QStringLiteral("the copies could not be saved to disk: %1").arg(systemErrorText(error)));
@@ -412,6 +457,8 @@ private:
             if (m_o.verbose)
                 print(stderr, QStringLiteral("not started: %1\n").arg(shownName(plan.from(later))));
         }
+        printer.flush();
+        noteOutput(printer);
         QStringList parts{QStringLiteral("%1 written").arg(number(m_counts[int(RowResult::Written)]))};
         for (const RowResult other : {RowResult::Unchanged, RowResult::Refused, RowResult::Failed})
             if (m_counts[int(other)] > 0)
@@ -449,9 +496,14 @@ private:
             text += QStringLiteral("; %1 without a number left out").arg(number(m_leftOut.size()));
         if (m_notText > 0)
             text += QStringLiteral("; %1 not valid UTF-8 text left out").arg(number(m_notText));
-        if (m_o.verbose)
+        if (!m_tilde.isEmpty())
+            text += QStringLiteral("; %1 starting with ~ left out").arg(number(m_tilde.size()));
+        if (m_o.verbose) {
             for (const QString &file : std::as_const(m_leftOut))
                 print(stderr, QStringLiteral("no number: ") + shownName(file) + QLatin1Char('\n'));
+            for (const QString &file : std::as_const(m_tilde))
+                print(stderr, QStringLiteral("starts with ~: ") + shownName(file) + QLatin1Char('\n'));
+        }
         print(stderr, text + QLatin1Char('\n'));
     }
 
@@ -463,9 +515,12 @@ private:
     const CliOptions &m_o;
     ProgressBar m_bar;
     bool m_named = false;
+    bool m_outputNamed = false;
     int m_notText = 0;
     int m_counts[kKinds] = {};
     QStringList m_leftOut;
+    // Files of the folders left out for their leading "~".
+    QStringList m_tilde;
     // Which collected files the folder listing showed as plain files.
     std::vector<bool> m_plain;
 };

@@ -58,13 +58,14 @@ void RowPrinter::rowDone()
 void RowPrinter::flush()
 {
     const char *data = m_buffer.constData();
-    qsizetype left = m_closed ? 0 : m_buffer.size();
+    qsizetype left = m_error ? 0 : m_buffer.size();
     while (left > 0) {
         const ssize_t n = ::write(m_fd, data, size_t(left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            m_closed = true;
+            // A write that takes nothing and says nothing cannot go on.
+            m_error = n < 0 ? errno : EIO;
             break;
         }
         data += n;

@@ -18,8 +18,8 @@ class ProgressBar;
 // The rows on standard output, as a table or as JSON lines, each as soon as
 // it is known. Built for a million rows: each row is encoded into one reused
 // buffer written in large blocks; on a terminal each row goes out at once,
-// off the progress bar's line. A reader that went away ends the writing,
-// never the program.
+// off the progress bar's line. A failed write ends the writing, never the
+// program: the caller hears why and decides.
 class RowPrinter
 {
 public:
@@ -35,9 +35,11 @@ public:
     // A row of a run: its status before the copy, what became of it, and why.
     void ran(const QString &from, const QString &to, const QString &status, const QString &result,
              const QString &reason);
-    // True once a write failed (the reader closed its end): nothing more
-    // is written.
-    bool closed() const { return m_closed; }
+    // True once a write failed: nothing more is written.
+    bool closed() const { return m_error != 0; }
+    // Why: EPIPE when the reader closed its end, or the system's error
+    // (a full disk: ENOSPC); 0 while nothing failed.
+    int error() const { return m_error; }
     // Writes what waits in the buffer.
     void flush();
 
@@ -64,7 +66,7 @@ private:
     int m_fd;
     bool m_json;
     bool m_terminal;
-    bool m_closed = false;
+    int m_error = 0;
     ProgressBar &m_bar;
     QByteArray m_buffer;
     ShownFolder m_fromFolder;

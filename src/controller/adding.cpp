@@ -89,6 +89,10 @@ void tellLeftOut(Dialogs &dialogs, const CollectNotes &notes)
         dialogs.message(lostNamesMessage(notes.lostNames));
     if (!notes.unreadable.isEmpty())
         dialogs.message(unreadableMessage(notes.unreadable));
+    if (!notes.skippedOutput.isEmpty())
+        dialogs.message(Controller::tr("The output folder %1 lies inside a folder that was added. Its files were "
+                                       "not added, so that earlier copies never become inputs.")
+                            .arg(notes.skippedOutput));
 }
 
 // Runs one step under the command's guard, or silently for a drop, which
@@ -140,10 +144,13 @@ private:
 };
 
 // Collect hooks that hand the files to the list in batches and run each
-// step under the command's guard (or, for a drop, silently).
-CollectHooks listHooks(const ReportFn &report, const YieldFn &yield, BatchedAppend &batches, Guard *guard)
+// step under the command's guard (or, for a drop, silently), and leave the
+// output folder out of the walk.
+CollectHooks listHooks(const ReportFn &report, const YieldFn &yield, BatchedAppend &batches, Guard *guard,
+                       const QString &outputFolder)
 {
     CollectHooks hooks;
+    hooks.outputFolder = outputFolder;
     hooks.report = report;
     hooks.yield = yield;
     hooks.takeListed = [&batches](PathList &&files, std::vector<bool> &&plain) { batches.add(std::move(files), plain); };
@@ -192,7 +199,9 @@ void Controller::addFiles()
             guard.step(134, [&] { m_files.append(accepted); });
         }
     }
-    tellLeftOut(m_dialogs, {lost, {}});
+    CollectNotes notes;
+    notes.lostNames = std::move(lost);
+    tellLeftOut(m_dialogs, notes);
     guard.step(140, [&] { previewRename(); });
 }
 
@@ -200,7 +209,8 @@ void Controller::dropPaths(const QStringList &paths)
 {
     // The files go in batches: a drop that loads quickly is one insertion.
     BatchedAppend batches(m_files);
-    const CollectNotes notes = collectPaths(paths, kAllFiles, listHooks(reporter(), m_yield, batches, nullptr));
+    const CollectNotes notes =
+        collectPaths(paths, kAllFiles, listHooks(reporter(), m_yield, batches, nullptr, m_outputFolder));
     batches.flush();
     tellLeftOut(m_dialogs, notes);
     previewRename();
@@ -232,7 +242,7 @@ void Controller::addAllFilesInFolder()
         setPointer(PointerKind::Hourglass);
         BatchedAppend batches(m_files);
         notes = collectFolderTree(folder, QStringLiteral("*.") + bareExtension(ext),
-                                  listHooks(reporter(), m_yield, batches, &guard));
+                                  listHooks(reporter(), m_yield, batches, &guard, m_outputFolder));
         runStep(&guard, 130, [&] { batches.flush(); });
         setPointer(PointerKind::Default);
     }

@@ -5,6 +5,7 @@
 #include "core/paths.h"
 
 #include "core/failure.h"
+#include "core/pathat.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,7 +82,7 @@ bool pathExists(const QString &path)
     if (!probeable(path))
         return false;
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    return statPath(QFile::encodeName(path), &st) == 0;
 }
 
 bool isFolder(const QString &path)
@@ -89,7 +90,7 @@ bool isFolder(const QString &path)
     if (!probeable(path))
         return false;
     struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return statPath(QFile::encodeName(path), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 QString specialFolderPath(int folderId)

@@ -7,19 +7,45 @@
 #include "folders/collect.h"
 
 #include "core/paths.h"
+#include "folders/fsplatform.h"
 
+#include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QSet>
 
+#include <optional>
+
 namespace {
+
+// A file's place: its folder's device and inode, and its name in it. A
+// folder that cannot be looked at leaves the path's text as the name.
+struct Place
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    QString name;
+    friend bool operator==(const Place &, const Place &) = default;
+};
+
+size_t qHash(const Place &place, size_t seed = 0)
+{
+    return qHashMulti(seed, place.device, place.inode, place.name);
+}
 
 class Collector
 {
 public:
-    Collector(const CollectHooks &hooks, bool mayRepeat) : m_hooks(hooks), m_mayRepeat(mayRepeat) {}
+    Collector(const CollectHooks &hooks, bool mayRepeat) : m_hooks(hooks), m_mayRepeat(mayRepeat)
+    {
+        if (QDir::isAbsolutePath(hooks.outputFolder))
+            m_loader.skipFolder(hooks.outputFolder);
+    }
 
     void file(const QString &path)
     {
-        if (isNew(path))
+        const qsizetype slash = path.lastIndexOf(nativeSeparator());
+        if (isNew(QStringView(path).left(slash + 1), QStringView(path).mid(slash + 1)))
             m_pending.append(path);
     }
 
@@ -80,7 +106,7 @@ public:
         lost += m_loader.lostNames();
         QList<UnreadableFolder> unreadable = m_loader.unreadableFolders();
         unreadable += m_unreadable;
-        return {std::move(lost), std::move(unreadable)};
+        return {std::move(lost), std::move(unreadable), m_loader.tildeFiles(), m_loader.skippedFolder()};
     }
 
 private:
@@ -99,7 +125,7 @@ private:
         PathList kept;
         std::vector<bool> keptPlain;
         for (qsizetype i = 0; i < batch.size(); ++i) {
-            if (!isNew(batch.at(i)))
+            if (!isNew(batch.folder(i), batch.name(i)))
                 continue;
             kept.append(batch.folder(i), batch.name(i));
             if (!plain.empty())
@@ -118,12 +144,23 @@ private:
         m_unreadable.append({folder, reason});
     }
 
-    bool isNew(const QString &path)
+    // `folder` ends in a separator, or is empty for the current folder.
+    bool isNew(QStringView folder, QStringView name)
     {
         if (!m_mayRepeat)
             return true;
+        if (!m_folderKnown || folder != m_folder) {
+            m_folderKnown = true;
+            m_folder = folder.toString();
+            fsplatform::FolderId id;
+            m_folderId = fsplatform::folderId(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : m_folder), id)
+                ? std::optional(id)
+                : std::nullopt;
+        }
+        const Place place = m_folderId ? Place{m_folderId->device, m_folderId->inode, name.toString()}
+                                       : Place{0, 0, m_folder + name.toString()};
         const qsizetype before = m_seen.size();
-        m_seen.insert(path);
+        m_seen.insert(place);
         return m_seen.size() != before;
     }
 
@@ -138,7 +175,11 @@ private:
     const CollectHooks &m_hooks;
     // Only a list of several paths can meet a file twice.
     const bool m_mayRepeat;
-    QSet<QString> m_seen;
+    QSet<Place> m_seen;
+    // The folder of the last file looked at, and its identity.
+    QString m_folder;
+    bool m_folderKnown = false;
+    std::optional<fsplatform::FolderId> m_folderId;
     FolderTreeLoader m_loader;
     PathList m_pending;
     QList<UnreadableFolder> m_unreadable;

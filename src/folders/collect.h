@@ -23,6 +23,12 @@ struct CollectNotes
     QList<QByteArray> lostNames;
     // Folders that could not be listed, their files left out.
     QList<UnreadableFolder> unreadable;
+    // Files of the folders left out for the "~" their names start with (as
+    // office lock files do), which is said only on request.
+    QStringList tildeFiles;
+    // The output folder as the walk met it inside a walked folder and left
+    // it out; "" when it did not.
+    QString skippedOutput;
 };
 
 struct CollectHooks
@@ -42,13 +48,19 @@ struct CollectHooks
     // 132 yielding. Without it a step just runs, and a folder whose files
     // cannot be listed is noted as unreadable.
     std::function<void(int number, const std::function<void()> &body)> step;
+    // The output folder: met inside a walked folder, it is left out, so
+    // that the copies of an earlier run never come back as inputs.
+    QString outputFolder;
 };
 
 // Collects `paths` as a drop onto the list does, and zerofold-cli with
 // them: a file as it is (untested), a folder as every file matching
 // `pattern` in it and its sub-folders, its own files first, then breadth
-// first. A file or folder met twice is taken once. Names that are not text
-// and folders that cannot be listed are left out and returned.
+// first. A folder met twice is taken once, and so is a file: by its place,
+// its folder and name, so that one reached again through "..", a linked
+// folder or a folder also given is taken where it was met first. Names
+// that are not text and folders that cannot be listed are left out and
+// returned.
 CollectNotes collectPaths(const QStringList &paths, const QString &pattern, const CollectHooks &hooks);
 
 // "Add All File(s) In Folder": the files of `folder`'s tree alone, as

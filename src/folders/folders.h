@@ -81,8 +81,13 @@ public:
     FolderTreeLoader &operator=(const FolderTreeLoader &) = delete;
 
     // getSubDirectories2016(folders, true, report, yield), except that a
-    // folder an earlier walk of this loader collected is walked no more.
+    // folder an earlier walk of this loader collected is walked no more,
+    // nor the folder skipFolder names when it is met inside another.
     void walk(QStringList &folders, const ReportFn &report, const YieldFn &yield);
+    // The output folder: its copies must never be taken as inputs.
+    void skipFolder(const QString &folder);
+    // Where walk met that folder and left it out ("" when it did not).
+    const QString &skippedFolder() const;
 
     // The files of folder `v` that the folder loaders take, as full paths
     // (v + name, doubled separators collapsed), sorted by name: those of
@@ -104,7 +109,10 @@ public:
     // text (see core/bytenames.h), as paths in bytes: folders (ending in a
     // separator) and files that would have been loaded.
     const QList<QByteArray> &lostNames() const;
-    // The folders walk could not list, in the order met.
+    // The files filesToLoad left out only for the "~" their names start with.
+    const QStringList &tildeFiles() const;
+    // The folders whose files are left out, in the order met: walk could
+    // not list them, or they were gone by the time they were read.
     const QList<UnreadableFolder> &unreadableFolders() const;
 
     struct Snapshots;

@@ -19,13 +19,12 @@
 
 namespace fsplatform {
 
-// Longest name and path the platform accepts, in bytes of the encoding.
+// Longest name the platform accepts, in bytes of the encoding. Paths have
+// no limit: a long one is opened a part at a time (core/pathat.h).
 #ifdef Q_OS_WIN
 constexpr int MaxNameBytes = 259;
-constexpr int MaxPathBytes = 259;
 #else
 constexpr int MaxNameBytes = 255;
-constexpr int MaxPathBytes = 4095;
 #endif
 
 // Attribute value of `path` (see folders.h), -1 when it cannot be read.
@@ -47,11 +46,18 @@ struct FolderId
 // False when `path` is not a folder that can be examined.
 bool folderId(const QByteArray &path, FolderId &id);
 
+// Whether a question may be answered by making a file.
+enum class Probing { Never, AsLastResort };
+
 // True when the open folder `folderFd` takes names without regard to letter
-// case (FAT, exFAT, NTFS, casefolded folders). It is found out as
+// case (FAT, exFAT, NTFS, casefolded folders). Found without writing where
+// that can be read: the file system's type, the folder's casefold flag, or
+// a name that stands there (one in the folder, or the folder's own) looked
+// up in the other case. Where none of them tells, AsLastResort asks as
 // version-control tools do: a unique name is made, looked up in the other
-// case and removed. False when no name can be made there.
-bool isCaseInsensitive(int folderFd);
+// case and removed; Never, and a folder where no name can be made, answer
+// false.
+bool isCaseInsensitive(int folderFd, Probing probing);
 // The question as the stages ask it, so tests can answer it for file
 // systems this machine cannot make. An empty probe means isCaseInsensitive.
 using CaseProbe = std::function<bool(int folderFd)>;

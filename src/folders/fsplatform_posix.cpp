@@ -6,16 +6,21 @@
 
 #ifndef Q_OS_WIN
 
+#include "core/ownednames.h"
+#include "core/pathat.h"
 #include "folders/folders.h"
 
-#include <atomic>
-
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <linux/magic.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace fsplatform {
@@ -106,30 +111,160 @@ int attributeValue(const QByteArray &path)
     while (own.size() > 1 && own.endsWith('/'))
         own.chop(1);
     struct stat st {};
-    if (::lstat(own.constData(), &st) != 0)
+    if (statPath(own, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return -1;
     struct stat target {};
-    const bool targetOk = S_ISLNK(st.st_mode) && ::stat(own.constData(), &target) == 0;
+    const bool targetOk = S_ISLNK(st.st_mode) && statPath(own, &target) == 0;
     return valueFrom(st, &target, targetOk, isHiddenName(lastComponent(own).constData()));
 }
 
 bool openWithoutAccess(const QByteArray &path)
 {
-    return !path.isEmpty() && openEntry(AT_FDCWD, path.constData(), DT_UNKNOWN, nullptr);
+    const PathAt at(path);
+    return !path.isEmpty() && at.ok() && openEntry(at.dir(), at.rest(), DT_UNKNOWN, nullptr);
 }
 
 bool isRootFolder(const QByteArray &path)
 {
     struct stat st {}, root {};
-    return ::stat(path.constData(), &st) == 0 && ::stat("/", &root) == 0
+    return statPath(path, &st) == 0 && ::stat("/", &root) == 0
         && st.st_dev == root.st_dev && st.st_ino == root.st_ino;
 }
 
-bool isCaseInsensitive(int folderFd)
+namespace {
+
+enum class CaseKnown { Insensitive, Sensitive, Unknown };
+
+// What the file system says: FAT and exFAT ignore case everywhere; where
+// ignoring it is a folder's own casefold flag, the flag says.
+CaseKnown caseByFileSystem(int folderFd)
 {
-    static std::atomic<unsigned> sequence{0};
-    const QByteArray name = ".zf-case-" + QByteArray::number(::getpid()) + '-'
-        + QByteArray::number(sequence.fetch_add(1)) + "-q";
+    struct statfs fs {};
+    if (::fstatfs(folderFd, &fs) != 0)
+        return CaseKnown::Unknown;
+    if (fs.f_type == MSDOS_SUPER_MAGIC || fs.f_type == EXFAT_SUPER_MAGIC)
+        return CaseKnown::Insensitive;
+    const UniqueFd folder(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    if (!folder.valid() || ::ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) != 0)
+        return CaseKnown::Unknown;
+    if (flags & FS_CASEFOLD_FL)
+        return CaseKnown::Insensitive;
+    switch (fs.f_type) {
+    case EXT4_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+        return CaseKnown::Sensitive;
+    default:
+        return CaseKnown::Unknown;
+    }
+}
+
+// Whether the folder lists `name` as an entry of its own; -1 when it
+// cannot be read.
+int listsName(int dirFd, const QByteArray &name)
+{
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    int found = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (name == entry->d_name) {
+            found = 1;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// What `name`, which stands in `dirFd`, says when looked up with the case
+// of its letters swapped: the same file, another one, or nothing.
+CaseKnown caseByName(int dirFd, const QByteArray &name, const struct stat &own)
+{
+    QByteArray other = name;
+    bool swapped = false;
+    for (char &c : other) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            c ^= 0x20;
+            swapped = true;
+        }
+    }
+    if (!swapped)
+        return CaseKnown::Unknown;
+    struct stat st {};
+    if (::fstatat(dirFd, other.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? CaseKnown::Sensitive : CaseKnown::Unknown;
+    if (st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+        return CaseKnown::Insensitive;
+    // Another inode: another file, or (through FUSE, whose inode numbers
+    // go by the name looked up) the same one. Only another file is listed.
+    switch (listsName(dirFd, other)) {
+    case 1:
+        return CaseKnown::Sensitive;
+    case 0:
+        return CaseKnown::Insensitive;
+    default:
+        return CaseKnown::Unknown;
+    }
+}
+
+// The first few names in the folder that have letters.
+CaseKnown caseByEntries(int folderFd)
+{
+    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return CaseKnown::Unknown;
+    }
+    CaseKnown known = CaseKnown::Unknown;
+    int looked = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        struct stat own {};
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0
+            || ::fstatat(fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        known = caseByName(fd, QByteArray(entry->d_name), own);
+        if (known != CaseKnown::Unknown || ++looked == 16)
+            break;
+    }
+    ::closedir(dir);
+    return known;
+}
+
+// The folder's own name, in its parent, when both are on one file system.
+CaseKnown caseByOwnName(int folderFd)
+{
+    char path[PATH_MAX];
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(folderFd);
+    const ssize_t size = ::readlink(self.constData(), path, sizeof path);
+    if (size <= 1 || size == ssize_t(sizeof path) || path[0] != '/')
+        return CaseKnown::Unknown;
+    const QByteArray name = lastComponent(QByteArray(path, size));
+    struct stat own {}, parentStat {};
+    const UniqueFd parent(::openat(folderFd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (name.isEmpty() || !parent.valid() || ::fstat(folderFd, &own) != 0
+        || ::fstat(parent.get(), &parentStat) != 0 || parentStat.st_dev != own.st_dev)
+        return CaseKnown::Unknown;
+    // A folder removed or moved since it was opened answers for no name.
+    struct stat named {};
+    if (::fstatat(parent.get(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || named.st_dev != own.st_dev || named.st_ino != own.st_ino)
+        return CaseKnown::Unknown;
+    return caseByName(parent.get(), name, own);
+}
+
+// Makes a unique name, looks it up in the other case and removes it.
+bool probeCase(int folderFd)
+{
+    const QByteArray name = ownednames::next(ownednames::Kind::CaseProbe);
     const int fd = ::openat(folderFd, name.constData(),
                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
@@ -141,10 +276,24 @@ bool isCaseInsensitive(int folderFd)
     return found;
 }
 
+} // namespace
+
+bool isCaseInsensitive(int folderFd, Probing probing)
+{
+    CaseKnown known = caseByFileSystem(folderFd);
+    if (known == CaseKnown::Unknown)
+        known = caseByEntries(folderFd);
+    if (known == CaseKnown::Unknown)
+        known = caseByOwnName(folderFd);
+    if (known != CaseKnown::Unknown)
+        return known == CaseKnown::Insensitive;
+    return probing == Probing::AsLastResort && probeCase(folderFd);
+}
+
 bool folderId(const QByteArray &path, FolderId &id)
 {
     struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (statPath(path, &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     id = {quint64(st.st_dev), quint64(st.st_ino)};
     return true;
@@ -158,10 +307,13 @@ struct DirectoryReader::Impl
 
 DirectoryReader::DirectoryReader(const QByteArray &folder) : d(std::make_unique<Impl>())
 {
-    d->dir = ::opendir(folder.isEmpty() ? "" : folder.constData());
+    const int fd = openPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    d->dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!d->dir) {
         m_errno = errno;
         m_error = classify(m_errno);
+        if (fd >= 0)
+            ::close(fd);
     }
 }
 
@@ -247,7 +399,7 @@ bool DirectoryReader::folderId(FolderId &id)
 }
 
 FolderHandle::FolderHandle(const QByteArray &folder)
-    : m_fd(::open(folder.isEmpty() ? "" : folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+    : m_fd(openPath(folder, O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
     if (!m_fd.valid()) {
         m_errno = errno;

@@ -40,9 +40,8 @@ QStringList listFilesByPattern(const QString &folder, const QString &pattern)
         QString name = entryName(raw, size);
         // The same answer as isExistingFile(dir + name), without resolving
         // the folder again: a name that does not survive the round trip
-        // names some other path, and the whole path must fit the limit.
-        if (name.isNull() || encodedDir.size() + size > fsplatform::MaxPathBytes
-            || !wildcard.matches(name) || !reader.openWithoutAccess())
+        // names some other path.
+        if (name.isNull() || !wildcard.matches(name) || !reader.openWithoutAccess())
             continue;
         names.append(std::move(name));
     }

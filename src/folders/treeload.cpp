@@ -32,12 +32,14 @@ constexpr int kSkippedAttributes = Attribute::Hidden | Attribute::Archive;
 }
 
 // A reading of a folder that the walk did not keep. False when the folder
-// is not there.
-bool readFolder(const QByteArray &encodedDir, FolderSnapshot &snapshot)
+// is not there, `why` saying so.
+bool readFolder(const QByteArray &encodedDir, FolderSnapshot &snapshot, QByteArray &why)
 {
     fsplatform::DirectoryReader reader(encodedDir);
-    if (reader.error() == fsplatform::ListError::NotFound)
+    if (reader.error() == fsplatform::ListError::NotFound) {
+        why = reader.errorText();
         return false;
+    }
     if (reader.error() != fsplatform::ListError::None)
         fail(reader.errorText());
     while (const char *raw = reader.next()) {
@@ -87,6 +89,23 @@ const QList<QByteArray> &FolderTreeLoader::lostNames() const
     return m_snapshots->lostNames;
 }
 
+void FolderTreeLoader::skipFolder(const QString &folder)
+{
+    fsplatform::FolderId id;
+    if (!folder.isEmpty() && fsplatform::folderId(QFile::encodeName(folder), id))
+        m_snapshots->skipped = id;
+}
+
+const QString &FolderTreeLoader::skippedFolder() const
+{
+    return m_snapshots->skippedAt;
+}
+
+const QStringList &FolderTreeLoader::tildeFiles() const
+{
+    return m_snapshots->tildeFiles;
+}
+
 const QList<UnreadableFolder> &FolderTreeLoader::unreadableFolders() const
 {
     return m_snapshots->unreadable;
@@ -101,8 +120,8 @@ QString folderWithSeparator(const QString &v)
 }
 
 // The walk's reading of folder `v`, taken out of `snapshots`, or the folder
-// read now. False when the folder is not there; throws Failure when it
-// cannot be read.
+// read now. False when the folder is not there (it is named); throws
+// Failure when it cannot be read.
 bool takeSnapshot(FolderTreeLoader::Snapshots &snapshots, const QString &v, FolderSnapshot &snapshot)
 {
     const auto kept = snapshots.byFolder.find(v);
@@ -111,13 +130,36 @@ bool takeSnapshot(FolderTreeLoader::Snapshots &snapshots, const QString &v, Fold
         snapshots.byFolder.erase(kept);
         return true;
     }
-    return readFolder(QFile::encodeName(folderWithSeparator(v)), snapshot);
+    QByteArray why;
+    if (readFolder(QFile::encodeName(folderWithSeparator(v)), snapshot, why))
+        return true;
+    snapshots.noteUnreadable(v, QString::fromLocal8Bit(why));
+    return false;
+}
+
+
+// What filesOf leaves out and names: names that do not survive text,
+// files it would have taken but for their leading "~", and the folder
+// itself when it is gone since the walk read it.
+struct LeftOut
+{
+    QList<QByteArray> lost;
+    QStringList tilde;
+    QList<UnreadableFolder> gone;
+};
+
+void takeLeftOut(FolderTreeLoader::Snapshots &snapshots, LeftOut &&leftOut)
+{
+    snapshots.lostNames += leftOut.lost;
+    snapshots.tildeFiles += leftOut.tilde;
+    for (const UnreadableFolder &folder : std::as_const(leftOut.gone))
+        snapshots.noteUnreadable(folder.path, folder.reason);
 }
 
 // The rest of filesToLoad: it touches nothing shared, so folders can be
-// worked on side by side. Names that do not survive text go to `lost`.
+// worked on side by side.
 PathList filesOf(const QString &v, const FolderSnapshot &snapshot, const QString &pattern,
-                 std::vector<bool> *plain, QList<QByteArray> &lost)
+                 std::vector<bool> *plain, LeftOut &leftOut)
 {
     if (snapshot.kinds.empty())
         return {};
@@ -125,8 +167,10 @@ PathList filesOf(const QString &v, const FolderSnapshot &snapshot, const QString
     const QByteArray encodedDir = QFile::encodeName(dir);
 
     const fsplatform::FolderHandle folder(encodedDir);
-    if (folder.error() == fsplatform::ListError::NotFound)
+    if (folder.error() == fsplatform::ListError::NotFound) {
+        leftOut.gone.append({v, QString::fromLocal8Bit(folder.errorText())});
         return {};
+    }
     if (folder.error() != fsplatform::ListError::None)
         fail(folder.errorText());
 
@@ -154,15 +198,13 @@ PathList filesOf(const QString &v, const FolderSnapshot &snapshot, const QString
         const char *entry = raw;
         const qsizetype size = qsizetype(std::strlen(entry));
         raw += size + 1;
-        if (entry[0] == '~' || encodedDir.size() + size > fsplatform::MaxPathBytes)
-            continue;
         const qsizetype length = writeName(names.data() + used, entry, size);
         if (length < 0) {
             // Told by its bytes when it would have been loaded.
             int attributes = -1;
-            if (wildcard.matches(QFile::decodeName(QByteArray::fromRawData(entry, size)))
+            if (entry[0] != '~' && wildcard.matches(QFile::decodeName(QByteArray::fromRawData(entry, size)))
                 && folder.openWithoutAccess(entry, &attributes) && attributes != kSkippedAttributes)
-                lost.append(QFile::encodeName(prefix) + QByteArray(entry, size));
+                leftOut.lost.append(QFile::encodeName(prefix) + QByteArray(entry, size));
             continue;
         }
         const QStringView name = QStringView(names).mid(used, length);
@@ -182,7 +224,10 @@ PathList filesOf(const QString &v, const FolderSnapshot &snapshot, const QString
             int attributes = -1;
             take = folder.openWithoutAccess(entry, &attributes) && attributes != kSkippedAttributes;
         }
-        if (take) {
+        if (take && entry[0] == '~') {
+            // An office lock file or the like: left out, but named on request.
+            leftOut.tilde.append(prefix + name.toString());
+        } else if (take) {
             taken.push_back({nameSortKey(name), quint32(used), quint32(length), plainFile});
             used += length;
         }
@@ -216,7 +261,7 @@ struct Loaded
 {
     PathList files;
     std::vector<bool> plain;
-    QList<QByteArray> lost;
+    LeftOut leftOut;
     std::optional<Failure> failure;
 };
 
@@ -227,7 +272,10 @@ PathList FolderTreeLoader::filesToLoad(const QString &v, const QString &pattern,
     FolderSnapshot snapshot;
     if (!takeSnapshot(*m_snapshots, v, snapshot))
         return {};
-    return filesOf(v, snapshot, pattern, plain, m_snapshots->lostNames);
+    LeftOut leftOut;
+    PathList files = filesOf(v, snapshot, pattern, plain, leftOut);
+    takeLeftOut(*m_snapshots, std::move(leftOut));
+    return files;
 }
 
 void FolderTreeLoader::filesToLoadEach(const QStringList &folders, const QString &pattern, bool withPlain,
@@ -270,7 +318,7 @@ void FolderTreeLoader::filesToLoadEach(const QStringList &folders, const QString
             } else if (present[i]) {
                 try {
                     loaded.files = filesOf(folders.at(qsizetype(i)), snapshots[i], pattern,
-                                           withPlain ? &loaded.plain : nullptr, loaded.lost);
+                                           withPlain ? &loaded.plain : nullptr, loaded.leftOut);
                 } catch (const Failure &failure) {
                     loaded.failure = failure;
                 } catch (...) {
@@ -285,7 +333,7 @@ void FolderTreeLoader::filesToLoadEach(const QStringList &folders, const QString
         helpers.threads.emplace_back(work, first);
     for (size_t i = 0; i < n; ++i) {
         Loaded loaded = results[i].get();
-        m_snapshots->lostNames += loaded.lost;
+        takeLeftOut(*m_snapshots, std::move(loaded.leftOut));
         take(folders.at(qsizetype(i)), std::move(loaded.files), std::move(loaded.plain),
              loaded.failure ? &*loaded.failure : nullptr);
     }

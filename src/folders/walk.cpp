@@ -6,6 +6,7 @@
 #include "folders/folders.h"
 
 #include "core/failure.h"
+#include "core/pathat.h"
 #include "core/paths.h"
 #include "folders/entryname.h"
 #include "folders/fsplatform.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -38,6 +40,14 @@ void yieldNow(const YieldFn &yield)
 {
     if (yield)
         yield();
+}
+
+// Why a folder met in a listing is not one now, in the system's words.
+QString gone(const QString &folder)
+{
+    struct stat st {};
+    const int error = statPath(QFile::encodeName(folder), &st) == 0 ? ENOTDIR : errno;
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 bool isHiddenSystemFolder(const QByteArray &path)
@@ -123,10 +133,7 @@ public:
         for (int worker = 0; worker < kWorkers; ++worker) {
             m_threads.emplace_back([this, shared, folders, worker] {
                 for (qsizetype i = worker; i < folders.size() && !m_stop; i += kWorkers) {
-                    const QByteArray encoded = QFile::encodeName(folders.at(i));
-                    (*shared)[size_t(i)].set_value(encoded.size() > fsplatform::MaxPathBytes
-                                                       ? Listing()
-                                                       : readListing(encoded));
+                    (*shared)[size_t(i)].set_value(readListing(QFile::encodeName(folders.at(i))));
                 }
             });
         }
@@ -200,6 +207,12 @@ fsplatform::ListError listSubFolders(const QString &v, const Listing &listing, W
     std::sort(subs.begin(), subs.end(),
               [](const SubFolder &a, const SubFolder &b) { return nameLess(a.name, b.name); });
     for (SubFolder &sub : subs) {
+        // The output folder inside a walked one: its old copies are no inputs.
+        if (walk.snapshots && walk.snapshots->skipped == sub.id) {
+            if (walk.snapshots->skippedAt.isEmpty())
+                walk.snapshots->skippedAt = v + sub.name + nativeSeparator();
+            continue;
+        }
         if (walk.visited.insert(sub.id).second)
             found.append(v + sub.name + nativeSeparator());
     }
@@ -238,15 +251,17 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
             try {
                 bool skip = false;
                 run(108, [&] { skip = !isFolder(v); });
-                if (skip)
+                if (skip) {
+                    // Gone, or something else put in its place, since it
+                    // was met: its files are left out, and named.
+                    if (walk.snapshots)
+                        walk.snapshots->noteUnreadable(v, gone(v));
                     continue;
+                }
+                // Paths of any length are walked: their folders are opened
+                // a part at a time.
                 QByteArray encoded;
-                run(110, [&] {
-                    encoded = QFile::encodeName(v);
-                    skip = encoded.size() > fsplatform::MaxPathBytes;
-                });
-                if (skip)
-                    continue;
+                run(110, [&] { encoded = QFile::encodeName(v); });
                 run(114, [&] { yieldNow(walk.yield); });
                 run(116, [&] { skip = isHiddenSystemFolder(encoded); });
                 if (skip)
@@ -259,11 +274,10 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
             } catch (...) {
                 error = fsplatform::ListError::Other;
             }
-            // A folder that vanished has nothing to name; one that refused
-            // its listing leaves its files out, and the user hears of it.
-            if (walk.snapshots && error != fsplatform::ListError::None
-                && error != fsplatform::ListError::NotFound && !why.isEmpty())
-                walk.snapshots->unreadable.append({v, QString::fromLocal8Bit(why)});
+            // A folder that refused its listing, or vanished before it,
+            // leaves its files out, and the user hears of it.
+            if (walk.snapshots && error != fsplatform::ListError::None && !why.isEmpty())
+                walk.snapshots->noteUnreadable(v, QString::fromLocal8Bit(why));
             if (error == fsplatform::ListError::Denied || error == fsplatform::ListError::NotFound) {
                 const qsizetype at = folders.indexOf(v);
                 if (at >= 0)
@@ -287,8 +301,11 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
         }
         bool keep = true;
         guard.step(154, [&] { keep = isFolder(x); });
-        if (!keep)
+        if (!keep) {
+            if (walk.snapshots)
+                walk.snapshots->noteUnreadable(x, gone(x));
             continue;
+        }
         guard.step(156, [&] { yieldNow(walk.yield); });
         guard.step(158, [&] { keep = !isHiddenSystemFolder(QFile::encodeName(x)); });
         if (keep)

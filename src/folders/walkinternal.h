@@ -11,6 +11,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
+
+#include <optional>
 
 #include <unordered_set>
 #include <vector>
@@ -36,10 +39,25 @@ struct FolderTreeLoader::Snapshots
 {
     QHash<QString, FolderSnapshot> byFolder;
     QList<QByteArray> lostNames;
+    QStringList tildeFiles;
     QList<UnreadableFolder> unreadable;
+    QSet<QString> namedUnreadable;
     // Every folder the loader's walks collected: a tree met again, or one
     // inside a tree already walked, is not walked twice.
     FolderIdSet visited;
+    // The output folder, never walked when met inside a walked folder, and
+    // where it was first met.
+    std::optional<fsplatform::FolderId> skipped;
+    QString skippedAt;
+
+    // Names a folder whose files are left out, once.
+    void noteUnreadable(const QString &folder, const QString &reason)
+    {
+        if (!namedUnreadable.contains(folder)) {
+            namedUnreadable.insert(folder);
+            unreadable.append({folder, reason});
+        }
+    }
 };
 
 // getSubDirectories2016, keeping each listed folder's reading in `snapshots`

@@ -7,8 +7,10 @@
 #include "run/copyinternal.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -81,12 +83,15 @@ public:
 private:
     bool stopped() const { return m_c.cancel && m_c.cancel->load(std::memory_order_relaxed); }
 
-    // Between chunks: the caller's turn, and a stop ends the copy.
+    // Between chunks: the caller's turn; a stop ends the copy, and so does
+    // a writer, who waits for it.
     int pause()
     {
         if (m_c.yield)
             m_c.yield();
-        return stopped() ? kCancelled : 0;
+        if (stopped())
+            return kCancelled;
+        return m_c.leased && !leaseHeld(m_in) ? kSourceWritten : 0;
     }
 
     // Only the data of a file with holes, so holes stay holes. The size is
@@ -200,7 +205,34 @@ private:
     const ContentContext &m_c;
 };
 
+void leaseBroken(int) {}
+
 } // namespace
+
+Lease takeReadLease(int fd)
+{
+    // The kernel tells the holder of a broken lease with SIGIO, which would
+    // end the program; polling the lease is what tells the copy.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        struct sigaction before {};
+        if (::sigaction(SIGIO, nullptr, &before) != 0 || before.sa_handler != SIG_DFL)
+            return;
+        struct sigaction ignore {};
+        ignore.sa_handler = leaseBroken;
+        sigemptyset(&ignore.sa_mask);
+        ignore.sa_flags = SA_RESTART;
+        ::sigaction(SIGIO, &ignore, nullptr);
+    });
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
+        return Lease::Held;
+    return errno == EAGAIN ? Lease::Written : Lease::None;
+}
+
+bool leaseHeld(int fd)
+{
+    return ::fcntl(fd, F_GETLEASE) == F_RDLCK;
+}
 
 int copyContent(int in, int out, off_t size, bool sparse, const ContentContext &context)
 {

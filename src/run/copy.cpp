@@ -9,11 +9,13 @@
 
 #include "core/failure.h"
 #include "core/fd.h"
+#include "core/pathat.h"
 #include "core/paths.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +50,24 @@ bool sameTime(const struct timespec &a, const struct timespec &b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// Where no lease could be had: a source written to while it was copied may
+// be torn anywhere. Its size and times say so (the change time also moves
+// when a writer puts the modification time back), and its path must still
+// lead to the file that was copied, or another was put in its place.
+CopyResult sourceChanged(int in, const QByteArray &path, const struct stat &before)
+{
+    struct stat after {};
+    if (::fstat(in, &after) != 0)
+        return CopyResult::failed(CopyFailure::Source, errno);
+    if (after.st_size != before.st_size || !sameTime(after.st_mtim, before.st_mtim)
+        || !sameTime(after.st_ctim, before.st_ctim))
+        return CopyResult::failed(CopyFailure::SourceChanged);
+    struct stat now {};
+    if (statPath(path, &now) != 0 || now.st_dev != before.st_dev || now.st_ino != before.st_ino)
+        return CopyResult::failed(CopyFailure::SourceChanged);
+    return CopyResult::success();
+}
+
 } // namespace
 
 struct FileCopier::State
@@ -64,8 +84,11 @@ struct FileCopier::State
         unsigned refused;
     };
     std::vector<Pair> pairs;
-    // Devices without unnamed files.
+    // Devices without unnamed files, without the no-replace rename, and
+    // without hard links.
     std::vector<dev_t> namedOnly;
+    std::vector<dev_t> noNoReplace;
+    std::vector<dev_t> noLinks;
     bool unnamedFiles = true;
     // Linking a descriptor needs a capability before Linux 6.10; the
     // /proc path does not.
@@ -114,7 +137,14 @@ struct FileCopier::State
         written = true;
     }
 
+    bool lacks(const std::vector<dev_t> &devices) const
+    {
+        return std::find(devices.begin(), devices.end(), folderDevice) != devices.end();
+    }
+
     CopyResult keepsTarget(int dir, const char *name, const struct stat &source) const;
+    int placeNew(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name);
+    int placeOverReserved(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name);
     CopyResult copy(const QByteArray &from, int dir, const QByteArray &name,
                     const CopyOptions &options);
     CopyResult putUnnamed(UniqueFd &out, int dir, const QByteArray &name,
@@ -134,7 +164,12 @@ CopyResult FileCopier::State::keepsTarget(int dir, const char *name,
                                           const struct stat &source) const
 {
     struct stat st {};
-    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
+    // Only "no such file" means nothing stands there: any other error may
+    // hide a file that must stay.
+    if (::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? CopyResult::success()
+                               : CopyResult::failed(CopyFailure::TargetUnknown, errno);
+    if (S_ISLNK(st.st_mode))
         return CopyResult::success();
     if (S_ISDIR(st.st_mode))
         return CopyResult::failed(CopyFailure::TargetFolder);
@@ -159,12 +194,17 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
         return CopyResult::failed(CopyFailure::NoName);
 
     // Non-blocking, so a FIFO put in the source's place cannot hang the run.
-    UniqueFd in(::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueFd in(openPath(from, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!in.valid()) {
         if (errno == ENOENT || errno == ENOTDIR)
             return CopyResult::failed(CopyFailure::SourceGone);
         return CopyResult::failed(CopyFailure::Source, errno);
     }
+    // A copy of a file being written may hold no state the file ever had.
+    // The lease comes first, so that the size read next is the one copied.
+    const Lease lease = takeReadLease(in.get());
+    if (lease == Lease::Written)
+        return CopyResult::failed(CopyFailure::SourceWritten);
     struct stat st {};
     if (::fstat(in.get(), &st) != 0)
         return CopyResult::failed(CopyFailure::Source, errno);
@@ -203,9 +243,7 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
 
     UniqueFd out;
     TemporaryName temporary(dir);
-    bool unnamed = unnamedFiles;
-    for (const dev_t device : namedOnly)
-        unnamed = unnamed && device != folderDevice;
+    bool unnamed = unnamedFiles && !lacks(namedOnly);
     if (unnamed) {
         out.reset(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
         if (!out.valid()) {
@@ -232,20 +270,24 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
     // Fewer blocks than the size: the file has holes (as cp judges it).
     const bool sparse = st.st_size > 0 && st.st_blocks * 512 < st.st_size;
     const ContentContext context{refused(st.st_dev, folderDevice), buffer, options.yield,
-                                 options.cancel};
+                                 options.cancel, lease == Lease::Held};
     const int error = copyContent(in.get(), out.get(), st.st_size, sparse, context);
     if (error == kCancelled)
         return CopyResult::failed(CopyFailure::Cancelled);
     if (error == kShortRead)
         return CopyResult::failed(CopyFailure::ShortRead);
+    if (error == kSourceWritten || (lease == Lease::Held && !leaseHeld(in.get())))
+        return CopyResult::failed(CopyFailure::SourceWritten);
     if (error)
         return CopyResult::failed(CopyFailure::Content, error);
-    // A file written to while it was copied may be torn anywhere.
-    struct stat after {};
-    if (::fstat(in.get(), &after) != 0)
-        return CopyResult::failed(CopyFailure::Source, errno);
-    if (after.st_size != st.st_size || !sameTime(after.st_mtim, st.st_mtim))
-        return CopyResult::failed(CopyFailure::SourceChanged);
+    // Under a lease held to the end, nothing could write the file: no
+    // writer had it open, none opened it, and a truncation breaks it too.
+    if (lease != Lease::Held) {
+        if (const CopyResult changed = sourceChanged(in.get(), from, st); !changed.ok)
+            return changed;
+    }
+    // Done with the source: a writer waiting for the lease goes on.
+    in.reset();
 
     // Keep the modification time: people sort their copies by date too.
     const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
@@ -299,35 +341,19 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
     const int tag = options.tag;
     struct stat there {};
     if (::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
-        // Nothing there: the no-replace rename names the copy, and cannot
-        // replace a file that appeared meanwhile.
+        // Nothing there, as far as can be seen: every way of naming the
+        // copy from here on fails where a file stands.
         struct stat written {};
         if (::fstat(out.get(), &written) != 0)
             return CopyResult::failed(CopyFailure::Content, errno);
-        if (const int error = out.close())
-            return CopyResult::failed(CopyFailure::Content, error);
-        if (::renameat2(dir, temporary.name().constData(), dir, name.constData(),
-                        RENAME_NOREPLACE)
-            == 0) {
-            temporary.release();
+        const int error = placeNew(out, temporary, dir, name);
+        if (error == 0) {
             placed.insert_or_assign(FileId{written.st_dev, written.st_ino}, tag);
             this->written = true;
             return CopyResult::success();
         }
-        // EINVAL: a file system without the no-replace rename.
-        if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
-            return CopyResult::failed(CopyFailure::Folder, errno);
-        // There, a second name made with link() cannot replace either;
-        // the temporary's own name goes when it is dropped.
-        if (errno != EEXIST && !options.replace) {
-            if (::linkat(dir, temporary.name().constData(), dir, name.constData(), 0) == 0) {
-                placed.insert_or_assign(FileId{written.st_dev, written.st_ino}, tag);
-                this->written = true;
-                return CopyResult::success();
-            }
-            if (errno != EEXIST)
-                return CopyResult::failed(CopyFailure::Folder, errno);
-        }
+        if (error != EEXIST)
+            return CopyResult::failed(CopyFailure::Folder, error);
     }
     const CopyResult kept = keepsTarget(dir, name.constData(), source);
     if (!kept.ok)
@@ -335,6 +361,74 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
     if (!options.replace)
         return CopyResult::failed(CopyFailure::TargetAppeared);
     return replace(out, temporary, dir, name, tag);
+}
+
+// Gives the complete temporary the name `name` where nothing stands, never
+// replacing a file: 0, EEXIST when a file stands there, or the error of the
+// last way tried. The temporary's own name goes when it is dropped.
+int FileCopier::State::placeNew(UniqueFd &out, TemporaryName &temporary, int dir,
+                                const QByteArray &name)
+{
+    const char *from = temporary.name().constData();
+    if (!lacks(noNoReplace)) {
+        if (const int error = out.close())
+            return error;
+        if (::renameat2(dir, from, dir, name.constData(), RENAME_NOREPLACE) == 0) {
+            temporary.release();
+            return 0;
+        }
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+        noNoReplace.push_back(folderDevice);
+    }
+    // A second name cannot replace a file either.
+    if (!lacks(noLinks)) {
+        if (::linkat(dir, from, dir, name.constData(), 0) == 0)
+            return 0;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+            return errno;
+        noLinks.push_back(folderDevice);
+    }
+    return placeOverReserved(out, temporary, dir, name);
+}
+
+// Where neither of those is had (exFAT, FAT through FUSE): the name is
+// taken with an empty file first, which fails where any file stands, and
+// the copy, complete and on disk, is renamed over that file alone. Only an
+// empty file can ever stand under the name before the copy does.
+int FileCopier::State::placeOverReserved(UniqueFd &out, TemporaryName &temporary, int dir,
+                                         const QByteArray &name)
+{
+    if (!out.valid())
+        out.reset(::openat(dir, temporary.name().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!out.valid())
+        return errno;
+    if (::fdatasync(out.get()) != 0)
+        return errno;
+    if (const int error = out.close())
+        return error;
+    UniqueFd reserved(::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (!reserved.valid())
+        return errno;
+    struct stat own {};
+    const bool known = ::fstat(reserved.get(), &own) == 0;
+    reserved.reset();
+    // Still the empty file made just now, and not one put in its place.
+    const auto stillOwn = [&] {
+        struct stat there {};
+        return known && ::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
+            && there.st_dev == own.st_dev && there.st_ino == own.st_ino && there.st_size == 0;
+    };
+    if (!stillOwn())
+        return EEXIST;
+    if (::renameat(dir, temporary.name().constData(), dir, name.constData()) == 0) {
+        temporary.release();
+        return 0;
+    }
+    const int error = errno;
+    if (stillOwn())
+        ::unlinkat(dir, name.constData(), 0);
+    return error;
 }
 
 CopyResult FileCopier::State::replace(UniqueFd &out, TemporaryName &temporary, int dir,
@@ -400,7 +494,7 @@ CopyResult FileCopier::copy(const QString &source, const QString &destination,
     State &s = *m_state;
     if (!s.folder.valid() || folderPart != s.folderPath) {
         s.folderPath = folderPart;
-        s.folder.reset(::open(folderPart.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        s.folder.reset(openPath(folderPart, O_PATH | O_DIRECTORY | O_CLOEXEC));
         // The new folder may have the old one's descriptor number.
         s.knownFolder = -1;
         if (!s.folder.valid()) {
@@ -470,6 +564,8 @@ QString copyFailureText(const CopyResult &result)
         return QCoreApplication::translate("Copy", "copy failed: the source ended before its size");
     case CopyFailure::SourceChanged:
         return QCoreApplication::translate("Copy", "copy failed: the source changed while it was copied");
+    case CopyFailure::SourceWritten:
+        return QCoreApplication::translate("Copy", "the source is being written by another program");
     case CopyFailure::TargetFolder:
         return cannotReplace(QCoreApplication::translate("Copy", "a folder stands at the destination"));
     case CopyFailure::TargetNotFile:
@@ -484,6 +580,8 @@ QString copyFailureText(const CopyResult &result)
         return cannotReplace(QCoreApplication::translate("Copy", "this run wrote it for another file"));
     case CopyFailure::TargetAppeared:
         return QCoreApplication::translate("Copy", "a file appeared at the destination after the check, and it is kept");
+    case CopyFailure::TargetUnknown:
+        return withError(QCoreApplication::translate("Copy", "cannot look at the file at the destination"), result.error);
     case CopyFailure::Replace:
         return withError(QCoreApplication::translate("Copy", "cannot replace the file"), result.error);
     case CopyFailure::Sync:

@@ -25,7 +25,8 @@ enum class CopyFailure : quint8 {
     SourceNotFile,  // the source is not a regular file
     Content,        // reading or writing the content failed (error)
     ShortRead,      // the source ended before its size
-    SourceChanged,  // its size or time changed while it was copied
+    SourceChanged,  // its size or times changed while it was copied, or it was replaced
+    SourceWritten,  // another program has it open for writing, or opened it meanwhile
     TargetFolder,   // a folder stands at the destination
     TargetNotFile,  // something other than a file stands there
     TargetIsSource, // the destination is the source itself
@@ -33,6 +34,7 @@ enum class CopyFailure : quint8 {
     TargetDenied,   // the running user may not write it
     TargetPlaced,   // a file this copier placed stands there (see `other`)
     TargetAppeared, // a file stands there, and the copy was not to replace one
+    TargetUnknown,  // what stands there cannot be looked at (error)
     Replace,        // putting the copy over the file there failed (error)
     Sync,           // the copy could not be saved to disk (error)
     Cancelled,      // stopped part-way
@@ -121,9 +123,10 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// Removes the temporary files that a killed run of this program left in
-// the folder: only those whose name says they were made on this machine by
-// a process that no longer runs, and that are plain files of this user.
+// Removes the temporary files and the case probes (empty) that a killed
+// run of this program left in the folder: only those whose name says they
+// were made on this machine by a process that no longer runs, and that are
+// plain files of this user.
 // A run calls it once per output folder, before its first copy. Returns
 // how many it removed.
 int removeAbandonedTemporaries(int folder);

@@ -22,6 +22,7 @@ namespace copydetail {
 // Failures the copier finds itself, kept apart from error numbers.
 constexpr int kShortRead = -1;
 constexpr int kCancelled = -2;
+constexpr int kSourceWritten = -3;
 
 // The ways of copying content, fastest first. The kernel may refuse each
 // for a pair of file systems before copying anything.
@@ -35,11 +36,24 @@ struct ContentContext
     std::unique_ptr<char[]> &buffer;
     const YieldFn &yield;
     const std::atomic_bool *cancel;
+    // The source is held under a read lease: a writer who opens it ends
+    // the copy at the next chunk.
+    bool leased = false;
 };
+
+// A read lease on a source while it is copied. The kernel refuses it while
+// anyone has the file open for writing, a shared writable mapping
+// included, and breaks it when anyone opens the file for writing
+// meanwhile. Only the file's owner (or a holder of CAP_LEASE) gets one, on
+// file systems that offer them.
+enum class Lease { Held, Written, None };
+Lease takeReadLease(int fd);
+// False once someone opened the leased file for writing.
+bool leaseHeld(int fd);
 
 // Copies `size` bytes of `in` to the same offsets of `out`; a source with
 // holes keeps them. Returns 0, an error number, kShortRead when the source
-// ends early, or kCancelled.
+// ends early, kSourceWritten when a writer broke its lease, or kCancelled.
 int copyContent(int in, int out, off_t size, bool sparse, const ContentContext &context);
 
 // The name a fresh temporary gets; unique within the process.

@@ -4,6 +4,7 @@
 
 #include "run/run.h"
 
+#include "core/pathat.h"
 #include "core/paths.h"
 #include "run/copy.h"
 
@@ -74,8 +75,7 @@ RowChecker::Setup checkSetup(int folder, const fsplatform::CaseProbe &caseProbe)
 
 Runner::Runner(const Plan &plan, const fsplatform::CaseProbe &caseProbe)
     : m_plan(plan),
-      m_folder(::open(QFile::encodeName(m_plan.toFolder()).constData(),
-                      O_PATH | O_DIRECTORY | O_CLOEXEC))
+      m_folder(openPath(QFile::encodeName(m_plan.toFolder()), O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
     if (!m_folder.valid())
         m_folderError = errno;

@@ -8,11 +8,14 @@
 #include "folders/collect.h"
 #include "plan/plan.h"
 #include "support/files.h"
+#include "support/exfat.h"
 #include "support/forkedchild.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,7 +82,8 @@ private slots:
     void asAnotherUser();
     void caseInsensitiveFolder_data();
     void caseInsensitiveFolder();
-    void realCaseProbe();
+    void realCaseAnswer_data();
+    void realCaseAnswer();
 };
 
 namespace {
@@ -375,19 +379,64 @@ void TestCheck::caseInsensitiveFolder()
     QCOMPARE(asked, 2);
 }
 
-void TestCheck::realCaseProbe()
+void TestCheck::realCaseAnswer_data()
 {
-    // The probe's name is gone afterwards, and a folder where no name can
-    // be made is taken as case-sensitive.
-    QTemporaryDir dir;
-    const UniqueFd folder(::open(QFile::encodeName(dir.path()).constData(), O_PATH | O_DIRECTORY));
-    QVERIFY(folder.valid());
-    QCOMPARE(fsplatform::isCaseInsensitive(folder.get()), false);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList());
-    QCOMPARE(fsplatform::isCaseInsensitive(-1), false);
+    QTest::addColumn<bool>("exfat");          // else a folder of the temporary folder's file system
+    QTest::addColumn<QStringList>("made");    // before the question; "X/" a folder
+    QTest::addColumn<QString>("asked");       // the folder asked about, relative
+    QTest::addColumn<bool>("mayProbe");
+    QTest::addColumn<bool>("insensitive");
+
+    // The file system's type, or a name's look-up, answers without a file.
+    QTest::newRow("local/empty") << false << QStringList{} << "" << false << false;
+    QTest::newRow("local/empty/mayProbe") << false << QStringList{} << "" << true << false;
+    QTest::newRow("local/aName") << false << QStringList{"a.txt"} << "" << false << false;
+    // exFAT through FUSE says nothing of itself: names tell.
+    QTest::newRow("exfat/aName") << true << QStringList{"a.txt"} << "" << false << true;
+    QTest::newRow("exfat/ownName") << true << QStringList{"Sub/"} << "Sub" << false << true;
+    // An empty root tells nothing: only a run may make a probe.
+    QTest::newRow("exfat/emptyRoot/never") << true << QStringList{} << "" << false << false;
+    QTest::newRow("exfat/emptyRoot/mayProbe") << true << QStringList{} << "" << true << true;
 }
 
+// A preview and a dry run write nothing: the folder's time stays.
+void TestCheck::realCaseAnswer()
+{
+    QFETCH(bool, exfat);
+    QFETCH(QStringList, made);
+    QFETCH(QString, asked);
+    QFETCH(bool, mayProbe);
+    QFETCH(bool, insensitive);
+    QTemporaryDir local;
+    std::unique_ptr<ExfatMount> mount;
+    QString root = local.path();
+    if (exfat) {
+        mount = std::make_unique<ExfatMount>();
+        if (!mount->mounted())
+            QSKIP(qPrintable(mount->skipReason()));
+        root = mount->path();
+    }
+    for (const QString &entry : made)
+        QVERIFY(entry.endsWith('/') ? QDir(root).mkdir(entry) : writeFile(root + '/' + entry));
+    const QString folderPath = root + '/' + asked;
+    const QByteArray encoded = QFile::encodeName(folderPath);
+    const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, encoded.constData(), past, 0), 0);
+    const QStringList before = QDir(folderPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const UniqueFd folder(::open(encoded.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    QVERIFY(folder.valid());
+
+    QCOMPARE(fsplatform::isCaseInsensitive(folder.get(), mayProbe ? fsplatform::Probing::AsLastResort
+                                                                  : fsplatform::Probing::Never),
+             insensitive);
+    // A probe's name is gone afterwards.
+    QCOMPARE(QDir(folderPath).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    struct stat after {};
+    QCOMPARE(::stat(encoded.constData(), &after), 0);
+    if (!mayProbe)
+        QCOMPARE(qint64(after.st_mtim.tv_sec), qint64(978307200));
+    QCOMPARE(fsplatform::isCaseInsensitive(-1, fsplatform::Probing::AsLastResort), false);
+}
 
 void TestCheck::collectedKindsAgreeWithLive()
 {

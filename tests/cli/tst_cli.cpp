@@ -7,7 +7,9 @@
 // files it leaves compared; and its To paths and statuses against the
 // window's controller on the same list.
 #include "controller/controller.h"
+#include "core/pathat.h"
 #include "core/settings.h"
+#include "support/exfat.h"
 #include "support/files.h"
 #include "support/forkedchild.h"
 #include "support/scripteddialogs.h"
@@ -17,6 +19,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,11 +52,13 @@ QStringList lines(const QByteArray &text)
 
 // Runs zerofold-cli in `folder` with these argument bytes, its output
 // caught in files so neither pipe can fill up, with a home and a
-// configuration folder of its own.
-enum class Reader { File, ClosedEarly };
+// configuration folder of its own. Its standard output may instead be a
+// pipe nobody reads or a full disk (/dev/full). A `wrapper` (strace with
+// its options) runs the program; "OUT" in it stands for the output file.
+enum class Reader { File, ClosedEarly, Full };
 
 Outcome runCli(const QByteArrayList &arguments, const QString &folder, const QByteArray &input = {},
-               Reader reader = Reader::File)
+               Reader reader = Reader::File, const QByteArrayList &wrapper = {})
 {
     QTemporaryDir caught;
     const QString home = caught.filePath(QStringLiteral("home"));
@@ -78,13 +84,21 @@ Outcome runCli(const QByteArrayList &arguments, const QString &folder, const QBy
     if (reader == Reader::ClosedEarly && ::pipe2(pipeFds, O_CLOEXEC) == 0) {
         ::close(pipeFds[0]);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    } else if (reader == Reader::Full) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
     } else {
         posix_spawn_file_actions_addopen(&actions, 1, outPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, QFile::encodeName(folder).constData());
     const QByteArray program(ZEROFOLD_CLI);
-    std::vector<char *> argv{const_cast<char *>(program.constData())};
+    QByteArrayList wrapped = wrapper;
+    for (QByteArray &argument : wrapped)
+        argument.replace("OUT", outPath);
+    std::vector<char *> argv;
+    for (QByteArray &argument : wrapped)
+        argv.push_back(argument.data());
+    argv.push_back(const_cast<char *>(program.constData()));
     for (const QByteArray &argument : arguments)
         argv.push_back(const_cast<char *>(argument.constData()));
     argv.push_back(nullptr);
@@ -122,6 +136,28 @@ std::optional<Outcome> runCliAsNobody(const QByteArrayList &arguments, const QSt
     outcome.out = lines(parts.value(1).toUtf8());
     outcome.err = lines(parts.value(2).toUtf8());
     return outcome;
+}
+
+// strace as a wrapper with these options; empty when strace is missing or
+// may not trace here.
+QByteArrayList strace(const QByteArrayList &options)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (program.isEmpty() || QProcess::execute(program, {"-o", "/dev/null", "true"}) != 0)
+        return {};
+    return QByteArrayList{QFile::encodeName(program), "-f"} + options;
+}
+
+// strace as a wrapper that makes the calls `inject` names fail (its
+// syntax: "write:error=EIO:when=1", counting only the calls that touch
+// `path`, when given).
+QByteArrayList straceInjecting(const QByteArray &inject, const QByteArray &path = {})
+{
+    const QByteArray call = inject.left(inject.indexOf(':'));
+    QByteArrayList options{"-o", "/dev/null", "-e", "trace=" + call, "-e", "inject=" + inject};
+    if (!path.isEmpty())
+        options << "-P" << path;
+    return strace(options);
 }
 
 // A tree of inputs, one of them (in bytes/) named in bytes that are not
@@ -183,12 +219,20 @@ private slots:
     void honestErrors();
     void unreadable_data();
     void unreadable();
+    void whatIsListed_data();
+    void whatIsListed();
+    void deepPaths_data();
+    void deepPaths();
     void zeros_data();
     void zeros();
     void filesFrom_data();
     void filesFrom();
-    void closedReader_data();
-    void closedReader();
+    void failedOutput_data();
+    void failedOutput();
+    void lastLookAtTo_data();
+    void lastLookAtTo();
+    void exfatOutput_data();
+    void exfatOutput();
     void stopDuringALargeFile_data();
     void stopDuringALargeFile();
     void bashCompletion();
@@ -258,12 +302,18 @@ void TestCli::dryRun()
     QFETCH(QStringList, out);
     QFETCH(int, exitCode);
     Tree tree;
+    // Nothing is made, not even for a moment: the folders' times stay.
+    const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
+    for (const QByteArray folder : {"", "/out"})
+        QCOMPARE(::utimensat(AT_FDCWD, (QFile::encodeName(tree.root()) + folder).constData(), past, 0), 0);
 
     const Outcome outcome = runCli(arguments, tree.root());
     QCOMPARE(outcome.out, tree.expand(out));
     QCOMPARE(outcome.settingsFiles, QStringList());
     QCOMPARE(outcome.exitCode, exitCode);
     QCOMPARE(tree.outputFiles(), QStringList());
+    for (const QString &folder : {tree.root(), tree.filePath("out")})
+        QCOMPARE(qint64(QFileInfo(folder).lastModified().toSecsSinceEpoch()), qint64(978307200));
     // A refusal is named on standard error, each row on a line of its own.
     for (const QString &line : outcome.out) {
         const QString from = line.mid(12).section(QStringLiteral(" -> "), 0, 0);
@@ -453,6 +503,123 @@ void TestCli::unreadable()
     QCOMPARE(outcome->out, tree.expand(out));
 }
 
+void TestCli::whatIsListed_data()
+{
+    QTest::addColumn<QByteArrayList>("made");      // more files; "L -> in" makes a link
+    QTest::addColumn<QByteArrayList>("arguments"); // after -n
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QStringList>("named");        // on standard error, each once
+    QTest::addColumn<QStringList>("notNamed");
+
+    const QByteArrayList tilde{"tl/~$Doc1.txt", "tl/Doc2.txt", "tl/sub/~x3.txt", "tl/~y4.doc"};
+    const QStringList tildeRow{row("new", "R/tl/Doc2.txt", "R/out/Doc2.txt")};
+    // A "~" file is left out of a folder as an office lock file is, and
+    // counted; -v names those the pattern would have taken.
+    QTest::newRow("tilde/counted") << tilde << QByteArrayList{"-e", "txt", "-o", "out", "tl"} << tildeRow
+                                   << QStringList{"1 row: 1 new; 2 starting with ~ left out"}
+                                   << QStringList{"starts with ~"};
+    QTest::newRow("tilde/verboseNames")
+        << tilde << QByteArrayList{"-v", "-e", "txt", "-o", "out", "tl"} << tildeRow
+        << QStringList{"starts with ~: R/tl/~$Doc1.txt", "starts with ~: R/tl/sub/~x3.txt"}
+        << QStringList{"~y4.doc"};
+    QTest::newRow("tilde/givenIsTaken") << tilde << QByteArrayList{"-v", "-o", "out", "tl/~$Doc1.txt"}
+                                        << QStringList{row("new", "R/tl/~$Doc1.txt", "R/out/~$Doc1.txt")}
+                                        << QStringList{} << QStringList{"starts with ~"};
+    // One file, reached three ways: one row, no clash with itself.
+    QTest::newRow("place/oneFileThreeWays")
+        << QByteArrayList{"L -> in"}
+        << QByteArrayList{"-o", "out", "in/Image23.bmp", "in/../in/Image23.bmp", "L/Image23.bmp"}
+        << QStringList{row("new", "R/in/Image23.bmp", "R/out/Image23.bmp")} << QStringList{}
+        << QStringList{"clash", "would not be written"};
+    // Its old copies would be inputs, and refuse the new ones.
+    QTest::newRow("output/insideWalkedFolder")
+        << QByteArrayList{"in/sub/Image1.bmp"} << QByteArrayList{"-o", "in/sub", "in"}
+        << QStringList{row("new", "R/in/Image1.bmp", "R/in/sub/Image001.bmp"),
+                       row("new", "R/in/Image111.bmp", "R/in/sub/Image111.bmp"),
+                       row("new", "R/in/Image23.bmp", "R/in/sub/Image023.bmp")}
+        << QStringList{"the output folder R/in/sub/ lies inside a folder given; it is left out"}
+        << QStringList{"would not be written"};
+}
+
+void TestCli::whatIsListed()
+{
+    QFETCH(QByteArrayList, made);
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, notNamed);
+    Tree tree;
+    for (const QByteArray &entry : made) {
+        const qsizetype arrow = entry.indexOf(" -> ");
+        if (arrow < 0)
+            QVERIFY(tree.dir.make(entry));
+        else
+            QVERIFY(::symlink(entry.mid(arrow + 4).constData(), tree.dir.bytes(entry.left(arrow)).constData()) == 0);
+    }
+
+    const Outcome outcome = runCli(QByteArrayList{"-n"} + arguments, tree.root());
+    QCOMPARE(outcome.out, tree.expand(out));
+    for (const QString &text : tree.expand(named))
+        QVERIFY2(outcome.err.filter(text).size() == 1, qPrintable(text + "\n--\n" + outcome.err.join('\n')));
+    for (const QString &text : notNamed)
+        QVERIFY2(outcome.err.filter(text).isEmpty(), qPrintable(outcome.err.join('\n')));
+}
+
+void TestCli::deepPaths_data()
+{
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<bool>("deepOutput"); // the output folder at the bottom too
+
+    QTest::newRow("dryRun/listed") << true << false;
+    QTest::newRow("run/copied") << false << false;
+    QTest::newRow("run/intoDeepFolder") << false << true;
+}
+
+// A file below 22 folders of 200-byte names, a path longer than the kernel
+// takes at once, is listed and copied like any other.
+void TestCli::deepPaths()
+{
+    QFETCH(bool, dryRun);
+    QFETCH(bool, deepOutput);
+    Tree tree;
+    const QByteArray name(200, 'd');
+    QByteArray chain = "deep";
+    QVERIFY(tree.dir.make("deep/y22.txt"));
+    int fd = ::open(tree.dir.bytes("deep").constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < 22 && fd >= 0; ++level) {
+        QVERIFY(::mkdirat(fd, name.constData(), 0755) == 0);
+        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+        chain += '/' + name;
+    }
+    QVERIFY(fd >= 0);
+    const int file = ::openat(fd, "x1.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    QVERIFY(file >= 0 && ::write(file, "bottom", 6) == 6 && ::close(file) == 0);
+    QVERIFY(!deepOutput || ::mkdirat(fd, "out", 0755) == 0);
+    ::close(fd);
+    const auto removed = qScopeGuard([&] { QProcess::execute("rm", {"-rf", tree.filePath("deep")}); });
+    QVERIFY(tree.dir.bytes(chain).size() > 4096);
+
+    const QByteArray output = deepOutput ? chain + "/out" : QByteArray("out");
+    QByteArrayList arguments{"-o", output, "deep"};
+    if (dryRun)
+        arguments.prepend("-n");
+    const Outcome outcome = runCli(arguments, tree.root());
+    const QString to = tree.filePath(QString::fromLatin1(output));
+    const char *word = dryRun ? "new" : "written";
+    QCOMPARE(outcome.out, (QStringList{row(word, "", "").left(12) + tree.filePath("deep/y22.txt") + " -> " + to + "/y22.txt",
+                                       row(word, "", "").left(12) + tree.filePath(QString::fromLatin1(chain) + "/x1.txt")
+                                           + " -> " + to + "/x01.txt"}));
+    QCOMPARE(outcome.exitCode, 0);
+    if (dryRun)
+        return;
+    const int copy = openPath(QFile::encodeName(to + "/x01.txt"), O_RDONLY | O_CLOEXEC);
+    char bytes[16] = {};
+    QVERIFY(copy >= 0 && ::read(copy, bytes, sizeof bytes) == 6 && ::close(copy) == 0);
+    QCOMPARE(QByteArray(bytes), QByteArray("bottom"));
+}
+
 void TestCli::zeros_data()
 {
     QTest::addColumn<QByteArrayList>("arguments");
@@ -528,6 +695,7 @@ void TestCli::filesFrom_data()
     QTest::addColumn<QByteArrayList>("arguments");
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QStringList>("out");
+    QTest::addColumn<QByteArray>("listName");
 
     // One list, one width: Image1 gets two zeros from Image111 in the list.
     QTest::newRow("null/withPathArguments")
@@ -535,19 +703,28 @@ void TestCli::filesFrom_data()
         << QByteArrayLiteral("in/Image1.bmp\0in/Image111.bmp\0")
         << QStringList{row("new", "R/in/Image23.bmp", "R/out/Image023.bmp"),
                        row("new", "R/in/Image1.bmp", "R/out/Image001.bmp"),
-                       row("new", "R/in/Image111.bmp", "R/out/Image111.bmp")};
+                       row("new", "R/in/Image111.bmp", "R/out/Image111.bmp")}
+        << QByteArray("list");
+    // The list is opened by its bytes, as any name given.
+    QTest::newRow("lines/listNamedInBytes") << QByteArrayList{"--files-from", "list\xff"}
+                                            << QByteArray("in/Image1.bmp\nin/Image23.bmp\n")
+                                            << QStringList{row("new", "R/in/Image1.bmp", "R/out/Image01.bmp"),
+                                                           row("new", "R/in/Image23.bmp", "R/out/Image23.bmp")}
+                                            << QByteArray("list\xff");
     QTest::newRow("null/aNameWithANewline")
         << QByteArrayList{"--null", "--files-from=list"}
         << QByteArrayLiteral("ctl/a1.txt\nnew         injected 9.txt\0in/Image111.bmp")
         << QStringList{row("new", "R/ctl/a1.txt\\nnew         injected 9.txt",
                            "R/out/a1.txt\\nnew         injected 009.txt"),
-                       row("new", "R/in/Image111.bmp", "R/out/Image111.bmp")};
+                       row("new", "R/in/Image111.bmp", "R/out/Image111.bmp")}
+        << QByteArray("list");
     // Empty lines are skipped; a path met twice is listed once.
     QTest::newRow("lines/stdin") << QByteArrayList{"--files-from", "-", "in/Image1.bmp"}
                                  << QByteArray("in/Image111.bmp\n\nodd/say \"hi\" \\ 1.txt\nin/Image1.bmp\n")
                                  << QStringList{row("new", "R/in/Image1.bmp", "R/out/Image001.bmp"),
                                                 row("new", "R/in/Image111.bmp", "R/out/Image111.bmp"),
-                                                row("new", "R/odd/say \"hi\" \\\\ 1.txt", "R/out/say \"hi\" \\\\ 001.txt")};
+                                                row("new", "R/odd/say \"hi\" \\\\ 1.txt", "R/out/say \"hi\" \\\\ 001.txt")}
+                                 << QByteArray("list");
     QTest::newRow("lines/folderAndItsFile") << QByteArrayList{"--files-from", "list", "in"}
                                             << QByteArray("in/sub/Note7.txt\npad\n")
                                             << QStringList{row("new", "R/in/Image1.bmp", "R/out/Image001.bmp"),
@@ -557,7 +734,8 @@ void TestCli::filesFrom_data()
                                                            row("new", "R/in/sub/Note7.txt", "R/out/Note007.txt"),
                                                            row("new", "R/in/sub/deeper/Image5.BMP", "R/out/Image005.BMP"),
                                                            row("new", "R/pad/Pic007.jpg", "R/out/Pic007.jpg"),
-                                                           row("new", "R/pad/Pic012.jpg", "R/out/Pic012.jpg")};
+                                                           row("new", "R/pad/Pic012.jpg", "R/out/Pic012.jpg")}
+                                            << QByteArray("list");
 }
 
 void TestCli::filesFrom()
@@ -565,8 +743,13 @@ void TestCli::filesFrom()
     QFETCH(QByteArrayList, arguments);
     QFETCH(QByteArray, list);
     QFETCH(QStringList, out);
+    QFETCH(QByteArray, listName);
     Tree tree;
-    QVERIFY(writeFile(tree.filePath("list"), list));
+    QFile file(QFile::decodeName(tree.dir.bytes(listName)));
+    const int fd = ::open(tree.dir.bytes(listName).constData(), O_WRONLY | O_CREAT, 0644);
+    QVERIFY(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(file.write(list), list.size());
+    file.close();
 
     const bool fromStdin = arguments.contains("-");
     const Outcome outcome = runCli(QByteArrayList{"-n", "-o", "out"} + arguments, tree.root(),
@@ -575,32 +758,62 @@ void TestCli::filesFrom()
     QCOMPARE(outcome.exitCode, 0);
 }
 
-void TestCli::closedReader_data()
+void TestCli::failedOutput_data()
 {
     QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<QByteArray>("injected"); // a write error strace gives standard output
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said"); // "" for nothing about standard output
 
-    QTest::newRow("dryRun/endsQuietly") << true;
-    QTest::newRow("run/goesOn") << false;
+    const int closed = int(Reader::ClosedEarly);
+    const int file = int(Reader::File);
+    const int full = int(Reader::Full);
+    QTest::newRow("closed/dryRun/endsQuietly") << true << closed << QByteArray() << 0 << "";
+    QTest::newRow("closed/run/goesOn") << false << closed << QByteArray() << 1 << "";
+    // Only a reader that went away is quiet: a full disk lost rows.
+    QTest::newRow("full/dryRun/stops")
+        << true << full << QByteArray() << 1
+        << "cannot write the rows to standard output: the disk is full; the dry run stops";
+    QTest::newRow("full/run/goesOn") << false << full << QByteArray() << 1
+                                     << "cannot write the rows to standard output: the disk is full; the copies go on";
+    QTest::newRow("injected/EIO/dryRun") << true << file << QByteArray("EIO") << 1
+                                         << "standard output: input/output error; the dry run stops";
+    QTest::newRow("injected/EFBIG/run") << false << file << QByteArray("EFBIG") << 1
+                                        << "standard output: file too large for the destination; the copies go on";
 }
 
-void TestCli::closedReader()
+void TestCli::failedOutput()
 {
     QFETCH(bool, dryRun);
+    QFETCH(int, reader);
+    QFETCH(QByteArray, injected);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
     Tree tree;
+    QByteArrayList wrapper;
+    if (!injected.isEmpty()) {
+        wrapper = straceInjecting("write:error=" + injected + ":when=1", "OUT");
+        if (wrapper.isEmpty())
+            QSKIP("strace is not installed or may not trace here");
+    }
 
     const QByteArrayList arguments = dryRun ? QByteArrayList{"-n", "-o", "out", "in"}
                                             : QByteArrayList{"-v", "-o", "out", "in", "twice"};
-    const Outcome outcome = runCli(arguments, tree.root(), {}, Reader::ClosedEarly);
+    const Outcome outcome = runCli(arguments, tree.root(), {}, Reader(reader), wrapper);
     // Never killed by SIGPIPE.
     QVERIFY2(outcome.exitCode < 1000, qPrintable(QString::number(outcome.exitCode)));
+    const QStringList aboutOutput = outcome.err.filter("standard output");
+    QCOMPARE(aboutOutput.size(), said.isEmpty() ? 0 : 1);
+    if (!said.isEmpty())
+        QVERIFY2(aboutOutput.first().endsWith(said), qPrintable(aboutOutput.first()));
+    QCOMPARE(outcome.exitCode, exitCode);
     if (dryRun) {
-        QCOMPARE(outcome.exitCode, 0);
-        QCOMPARE(outcome.err, QStringList());
+        QCOMPARE(outcome.err, aboutOutput);
         QCOMPARE(tree.outputFiles(), QStringList());
         return;
     }
     // Every row done; what was not written and the summary still told.
-    QCOMPARE(outcome.exitCode, 1);
     QCOMPARE(tree.outputFiles(),
              (QStringList{"Image001.bmp", "Image005.BMP", "Image023.bmp", "Image111.bmp", "Note007.txt", "Note365.txt"}));
     QVERIFY2(outcome.err.filter(tree.expand({"not written: R/twice/Image1.bmp"}).first()).size() == 1,
@@ -608,9 +821,108 @@ void TestCli::closedReader()
     QVERIFY2(outcome.err.last().startsWith("7 rows: 6 written, 1 refused"), qPrintable(outcome.err.join('\n')));
 }
 
+void TestCli::lastLookAtTo_data()
+{
+    QTest::addColumn<QByteArray>("error");
+    QTest::addColumn<bool>("replaced");
+
+    // Only "no such file" means nothing stands there; any other error
+    // at the copier's last look may hide a file that must stay.
+    QTest::newRow("ENOENT/free") << QByteArray("ENOENT") << true;
+    QTest::newRow("EIO/kept") << QByteArray("EIO") << false;
+    QTest::newRow("EACCES/kept") << QByteArray("EACCES") << false;
+}
+
+// The file at To is writable, so the row replaces it; the copier's last
+// look at it, just before it is replaced, fails. Where that look comes is
+// found by tracing a first run on a tree of its own.
+void TestCli::lastLookAtTo()
+{
+    QFETCH(QByteArray, error);
+    QFETCH(bool, replaced);
+    const QByteArrayList arguments{"-o", "out", "in/Image1.bmp", "in/Image23.bmp"};
+    int look = 0;
+    {
+        Tree traced;
+        QVERIFY(writeFile(traced.filePath("out/Image23.bmp"), "kept"));
+        const QString log = traced.filePath("log");
+        const QByteArrayList wrapper = strace({"-o", QFile::encodeName(log), "-e", "trace=newfstatat", "-P",
+                                               QFile::encodeName(traced.filePath("out"))});
+        if (wrapper.isEmpty())
+            QSKIP("strace is not installed or may not trace here");
+        QCOMPARE(runCli(arguments, traced.root(), {}, Reader::File, wrapper).exitCode, 0);
+        const QStringList calls = lines(readFile(log)).filter("newfstatat(");
+        for (qsizetype i = 0; i < calls.size(); ++i)
+            if (calls[i].contains("\"Image23.bmp\""))
+                look = int(i) + 1;
+    }
+    QVERIFY(look > 0);
+    Tree tree;
+    QVERIFY(writeFile(tree.filePath("out/Image23.bmp"), "kept"));
+
+    const Outcome outcome = runCli(arguments, tree.root(), {}, Reader::File,
+                                   straceInjecting("newfstatat:error=" + error + ":when=" + QByteArray::number(look),
+                                                   QFile::encodeName(tree.filePath("out"))));
+    QCOMPARE(readFile(tree.filePath("out/Image23.bmp")) == "kept", !replaced);
+    QCOMPARE(outcome.exitCode, replaced ? 0 : 1);
+    if (!replaced)
+        QVERIFY2(outcome.err.filter(tree.expand({"not written: R/in/Image23.bmp: cannot look at the file at the "
+                                                 "destination: "}).first()).size() == 1,
+                 qPrintable(outcome.err.join('\n')));
+}
+
+void TestCli::exfatOutput_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments"); // "-o OUT" is added
+    QTest::addColumn<QStringList>("out");          // "X:/" stands for the exFAT root
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("run/writes") << QByteArrayList{"in/Image1.bmp", "in/Image23.bmp"}
+                                << QStringList{row("written", "R/in/Image1.bmp", "X:/Image01.bmp"),
+                                               row("written", "R/in/Image23.bmp", "X:/Image23.bmp")}
+                                << QStringList{"Image01.bmp", "Image23.bmp"} << 0;
+    // Only a run may probe the empty folder: it finds names fold there.
+    QTest::newRow("run/caseClash") << QByteArrayList{"case/a1.txt", "CASE/A1.TXT"}
+                                   << QStringList{row("written", "R/case/a1.txt", "X:/a1.txt"),
+                                                  row("refused", "R/CASE/A1.TXT", "X:/A1.TXT")}
+                                   << QStringList{"a1.txt"} << 1;
+    QTest::newRow("dryRun/writesNothing") << QByteArrayList{"-n", "in/Image1.bmp", "in/Image23.bmp"}
+                                          << QStringList{row("new", "R/in/Image1.bmp", "X:/Image01.bmp"),
+                                                         row("new", "R/in/Image23.bmp", "X:/Image23.bmp")}
+                                          << QStringList{} << 0;
+}
+
+// The output folder is a real exFAT file system through FUSE.
+void TestCli::exfatOutput()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QStringList, out);
+    QFETCH(QStringList, written);
+    QFETCH(int, exitCode);
+    ExfatMount exfat;
+    if (!exfat.mounted())
+        QSKIP(qPrintable(exfat.skipReason()));
+    Tree tree;
+    QVERIFY(tree.dir.make("case/a1.txt") && tree.dir.make("CASE/A1.TXT"));
+    const struct timespec past[2] = {{978307200, 0}, {978307200, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(exfat.path()).constData(), past, 0), 0);
+
+    const Outcome outcome = runCli(arguments + QByteArrayList{"-o", QFile::encodeName(exfat.path())}, tree.root());
+    QStringList expected = tree.expand(out);
+    expected.replaceInStrings("X:/", exfat.path() + '/');
+    QCOMPARE(outcome.out, expected);
+    QCOMPARE(outcome.exitCode, exitCode);
+    QCOMPARE(QDir(exfat.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             written);
+    if (written.isEmpty())
+        QCOMPARE(qint64(QFileInfo(exfat.path()).lastModified().toSecsSinceEpoch()), qint64(978307200));
+}
+
 void TestCli::stopDuringALargeFile_data()
 {
     QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("ignored"); // the program was started ignoring it
     QTest::addColumn<QByteArrayList>("options");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QStringList>("shown"); // lines on the terminal
@@ -619,15 +931,23 @@ void TestCli::stopDuringALargeFile_data()
     const QString written = row("written", "R/big/A1.bin", "R/out/A1.bin");
     const QString cut = row("cancelled", "R/big/Big2.bin", "R/out/Big2.bin");
     const QString summary = "stopped: 1 written, 2 not started";
-    QTest::newRow("sigint") << SIGINT << QByteArrayList{} << 130 << QStringList{written, cut, summary}
+    QTest::newRow("sigint") << SIGINT << false << QByteArrayList{} << 130 << QStringList{written, cut, summary}
                             << QStringList{"not started:", "C3.bin"};
-    QTest::newRow("sigterm") << SIGTERM << QByteArrayList{} << 143 << QStringList{written, cut, summary}
+    QTest::newRow("sigterm") << SIGTERM << false << QByteArrayList{} << 143 << QStringList{written, cut, summary}
                              << QStringList{"C3.bin"};
-    QTest::newRow("verbose/listsNotStarted") << SIGINT << QByteArrayList{"-v"} << 130
+    // The terminal closed: stopped as by SIGTERM.
+    QTest::newRow("sighup") << SIGHUP << false << QByteArrayList{} << 129 << QStringList{written, cut, summary}
+                            << QStringList{"C3.bin"};
+    // As under nohup: the run goes on to its end.
+    QTest::newRow("sighup/ignoredAtStart")
+        << SIGHUP << true << QByteArrayList{} << 0
+        << QStringList{written, row("written", "R/big/Big2.bin", "R/out/Big2.bin"), "3 rows: 3 written"}
+        << QStringList{"stopped"};
+    QTest::newRow("verbose/listsNotStarted") << SIGINT << false << QByteArrayList{"-v"} << 130
                                              << QStringList{written, summary, "not started: R/big/C3.bin"}
                                              << QStringList{};
     QTest::newRow("json/listsNotStarted")
-        << SIGINT << QByteArrayList{"--json"} << 130
+        << SIGINT << false << QByteArrayList{"--json"} << 130
         << QStringList{R"({"from":"R/big/A1.bin","to":"R/out/A1.bin","status":"new","result":"written","reason":""})",
                        R"({"from":"R/big/C3.bin","to":"R/out/C3.bin","status":"unchecked","result":"cancelled","reason":"not started"})",
                        summary}
@@ -639,6 +959,7 @@ void TestCli::stopDuringALargeFile_data()
 void TestCli::stopDuringALargeFile()
 {
     QFETCH(int, signal);
+    QFETCH(bool, ignored);
     QFETCH(QByteArrayList, options);
     QFETCH(int, exitCode);
     QFETCH(QStringList, shown);
@@ -667,6 +988,8 @@ void TestCli::stopDuringALargeFile()
         for (QByteArray &argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
+        // As from a terminal, whatever this process was started with.
+        ::signal(signal, ignored ? SIG_IGN : SIG_DFL);
         if (::chdir(folder.constData()) == 0)
             ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -725,7 +1048,8 @@ void TestCli::stopDuringALargeFile()
     for (const QString &text : notShown)
         QVERIFY2(onScreen.filter(text).isEmpty(), qPrintable(onScreen.join('\n')));
     // The large file's copy was undone at once; nothing half-made is left.
-    QCOMPARE(QDir(tree.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"A1.bin"});
+    QCOMPARE(QDir(tree.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             ignored ? (QStringList{"A1.bin", "Big2.bin", "C3.bin"}) : QStringList{"A1.bin"});
     QCOMPARE(QFileInfo(big).size(), qint64(16 << 20));
 }
 

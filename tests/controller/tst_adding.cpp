@@ -91,6 +91,8 @@ private slots:
     void dropMixedPaths();
     void unreadableFoldersNamed_data();
     void unreadableFoldersNamed();
+    void outputFolderLeftOut_data();
+    void outputFolderLeftOut();
     void addAll_data();
     void addAll();
     void addAllRemembersAnswers();
@@ -348,6 +350,36 @@ void TestAdding::unreadableFoldersNamed()
     if (locked > 20)
         expected << QString("... and %1 more.").arg(locked - 20);
     QCOMPARE(shown, expected);
+}
+
+void TestAdding::outputFolderLeftOut_data()
+{
+    QTest::addColumn<bool>("addAll");
+
+    QTest::newRow("drop") << false;
+    QTest::newRow("addAll") << true;
+}
+
+// The output folder inside the folder added: its earlier copies are not
+// added, and the user is told once.
+void TestAdding::outputFolderLeftOut()
+{
+    QFETCH(bool, addAll);
+    Fixture fx;
+    makeFile(fx.path("T/a1.txt"));
+    makeFile(fx.path("T/Out/a001.txt"));
+    fx.controller.outputFolderEdited(fx.path("T/Out"));
+    if (addAll) {
+        fx.dialogs.inputs.push_back("txt");
+        fx.dialogs.folders.push_back(fx.path("T"));
+        fx.controller.addAllFilesInFolder();
+    } else {
+        fx.controller.dropPaths({fx.path("T"), fx.path("T")});
+    }
+    QCOMPARE(fx.controller.files().items().toStringList(), fx.paths({"T/a1.txt"}));
+    QCOMPARE(fx.dialogs.texts(Kind::Message),
+             QStringList{"The output folder " + fx.path("T/Out/") + " lies inside a folder that was added. Its "
+                         "files were not added, so that earlier copies never become inputs."});
 }
 
 void TestAdding::addAll_data()

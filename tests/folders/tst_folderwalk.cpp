@@ -55,7 +55,7 @@ private slots:
     void missingStartStaysAndIsNotWalked();
     void linksNeverVisitTwice();
     void badNamesLeftOutWithTheirTrees();
-    void pathLengthLimit();
+    void noPathLengthLimit();
     void refusedFoldersLeftOut();
     void failuresUnderBothGuards();
 };
@@ -138,10 +138,11 @@ void TestFolderWalk::badNamesLeftOutWithTheirTrees()
     QCOMPARE(walked, (QStringList{"", good, good + "below/"}));
 }
 
-void TestFolderWalk::pathLengthLimit()
+void TestFolderWalk::noPathLengthLimit()
 {
-    // A chain of 200-byte names, deeper than a path may be long; made and
-    // removed relative to open folders, since the full paths cannot be used.
+    // A chain of 200-byte names, far longer than the kernel takes a path at
+    // once; made relative to open folders, since the full paths cannot be
+    // used whole.
     QTemporaryDir dir;
     const QString name(200, QLatin1Char('n'));
     const QByteArray encodedName = QFile::encodeName(name);
@@ -161,14 +162,11 @@ void TestFolderWalk::pathLengthLimit()
     getSubDirectories2016(folders, true, dialogs.reporter(), {});
     QProcess::execute("rm", {"-rf", dir.path()});
 
-    // Every path that fits is there, none that does not.
-    int expected = 0;
+    // Every folder is there, at any depth.
     QString path = dir.path() + "/";
-    while (QFile::encodeName(path + name + "/").size() <= 4095) {
+    for (int level = 0; level < 25; ++level)
         path += name + "/";
-        ++expected;
-    }
-    QCOMPARE(folders.size(), expected + 1);
+    QCOMPARE(folders.size(), 26);
     QCOMPARE(folders.last(), path);
     QCOMPARE(dialogs.shown.size(), 0);
 }

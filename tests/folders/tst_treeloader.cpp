@@ -123,6 +123,9 @@ void TestTreeLoader::sameAsOneFileAtATime()
 
     QCOMPARE(order, eachFolders);
     QCOMPARE(handed, expected);
+    // The folder gone since the walk is named, its files left out.
+    QCOMPARE(each.unreadableFolders().size(), 1);
+    QCOMPARE(each.unreadableFolders().first().path, dir.path() + "/T/gone/");
     // The first loader read every folder twice, so it named the file twice.
     QCOMPARE(each.lostNames(), loader.lostNames().isEmpty() ? QList<QByteArray>() : QList<QByteArray>{raw});
     QCOMPARE(folders, walked);

@@ -4,19 +4,27 @@
 
 #include "run/copy.h"
 
+#include "core/fd.h"
+#include "core/ownednames.h"
+
+#include "support/exfat.h"
 #include "support/forkedchild.h"
 #include "support/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,6 +85,21 @@ void newOrReplacingTable()
     }
 }
 
+// Takes CAP_LEASE from this process, so that it gets no lease on another
+// user's file, as an ordinary user does, and keeps every other right
+// (writing the file, setting its times). False when it cannot.
+bool dropLeaseRight()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] {};
+    if (::syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned bit = 1u << (CAP_LEASE % 32);
+    data[CAP_LEASE / 32].effective &= ~bit;
+    data[CAP_LEASE / 32].permitted &= ~bit;
+    return ::syscall(SYS_capset, &header, data) == 0;
+}
+
 // The id of a process that has ended.
 pid_t goneProcess()
 {
@@ -112,6 +135,10 @@ private slots:
     void longNames();
     void killedCopy_data();
     void killedCopy();
+    void changingSource_data();
+    void changingSource();
+    void withoutLinksOrNoReplace_data();
+    void withoutLinksOrNoReplace();
     void abandonedTemporaries_data();
     void abandonedTemporaries();
 };
@@ -516,6 +543,205 @@ void TestCopy::killedCopy()
     QVERIFY(readFile(target) == data);
 }
 
+void TestCopy::changingSource_data()
+{
+    QTest::addColumn<bool>("leased"); // else copied by a process that may not lease the file
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("sparse");
+    QTest::addColumn<QString>("reason"); // "" for a copy made
+
+    const QString written = "the source is being written by another program";
+    const QString changed = "copy failed: the source changed while it was copied";
+    // The lease: a writer, before the copy or during it, fails the row.
+    QTest::newRow("lease/quiet") << true << "none" << false << "";
+    QTest::newRow("lease/writerHoldsItOpen") << true << "openBefore" << false << written;
+    QTest::newRow("lease/sharedMappingWithoutDescriptor") << true << "mapBefore" << false << written;
+    QTest::newRow("lease/writerOpensMeanwhile") << true << "openMeanwhile" << false << written;
+    // New times alone change no content, and nothing else can change it.
+    QTest::newRow("lease/timesChanged") << true << "touch" << false << "";
+    // Without one, what the file's size and times tell, and its path.
+    QTest::newRow("noLease/quiet") << false << "none" << false << "";
+    for (const bool sparse : {false, true}) {
+        const QByteArray way = sparse ? "noLease/sparse/" : "noLease/plain/";
+        QTest::newRow(way + "shrunk") << false << "shrink" << sparse << "copy failed: the source ended before its size";
+        QTest::newRow(way + "grown") << false << "grow" << sparse << changed;
+        QTest::newRow(way + "timesChanged") << false << "touch" << sparse << changed;
+    }
+    // Its modification time put back: the change time still moved.
+    QTest::newRow("noLease/writtenTimeRestored") << false << "pwriteKeepTime" << false << changed;
+    QTest::newRow("noLease/replaced") << false << "replace" << false << changed;
+}
+
+// A large source, so the copy pauses between its chunks, is changed at the
+// first pause (or before the copy). The destination holds an old file,
+// which must stay as it was whenever the copy fails.
+void TestCopy::changingSource()
+{
+    QFETCH(bool, leased);
+    QFETCH(QString, change);
+    QFETCH(bool, sparse);
+    QFETCH(QString, reason);
+    if (!leased && ::geteuid() != 0)
+        QSKIP("only root can copy another user's file without a lease and change its times");
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
+    const QString source = dir.filePath("in/x1.bin");
+    const QByteArray path = QFile::encodeName(source);
+    {
+        // Sparse: 3 MiB of data, then a hole to twice the size.
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QByteArray(sparse ? 3 << 20 : kChunk, 'd')) > 0);
+        QVERIFY(file.resize(sparse ? 2 * kChunk : kChunk));
+    }
+    QVERIFY(writeFile(dir.filePath("out/x1.bin"), "old"));
+    QVERIFY(writeFile(dir.filePath("in/other.bin"), "other"));
+    // Another user's file: no lease for a process without CAP_LEASE.
+    if (!leased)
+        QCOMPARE(::chown(path.constData(), 65534, 65534), 0);
+
+    UniqueFd writer;
+    void *map = MAP_FAILED;
+    const auto unmap = qScopeGuard([&] {
+        if (map != MAP_FAILED)
+            ::munmap(map, 4096);
+    });
+    if (change == "openBefore") {
+        writer.reset(::open(path.constData(), O_WRONLY | O_CLOEXEC));
+        QVERIFY(writer.valid());
+    } else if (change == "mapBefore") {
+        const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        map = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        ::close(fd);
+        QVERIFY(map != MAP_FAILED);
+        static_cast<char *>(map)[0] = 'm';
+    }
+    // Returns what the copy said and what the destination holds.
+    const auto copyOnce = [&] {
+        int pauses = 0;
+        const YieldFn hook = [&] {
+            if (++pauses != 1)
+                return;
+            if (change == "openMeanwhile") {
+                // A writer who would wait for the copy: the open starts the
+                // lease's break and returns at once.
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+            } else if (change == "shrink") {
+                ::truncate(path.constData(), 1 << 20);
+            } else if (change == "grow") {
+                QFile file(source);
+                if (file.open(QIODevice::Append))
+                    file.write("more");
+            } else if (change == "touch") {
+                const struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+                ::utimensat(AT_FDCWD, path.constData(), times, 0);
+            } else if (change == "pwriteKeepTime") {
+                struct stat st {};
+                const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+                if (fd >= 0 && ::fstat(fd, &st) == 0 && ::pwrite(fd, "torn", 4, 0) == 4) {
+                    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+                    ::futimens(fd, times);
+                }
+                if (fd >= 0)
+                    ::close(fd);
+            } else if (change == "replace") {
+                ::rename(QFile::encodeName(dir.filePath("in/other.bin")).constData(), path.constData());
+            }
+        };
+        FileCopier copier;
+        const CopyResult result = copier.copy(source, dir.filePath("out/x1.bin"), hook);
+        if (pauses == 0 && change != "none" && !change.endsWith("Before"))
+            return QStringLiteral("cloned whole");
+        return copyFailureText(result) + '|' + entries(dir.filePath("out")).join(',') + '|'
+            + QString::fromLatin1(readFile(dir.filePath("out/x1.bin")).left(3));
+    };
+    const std::optional<QString> seen = leased ? copyOnce() : runInChild(ChildUser::Same, [&] {
+        return dropLeaseRight() ? copyOnce() : QStringLiteral("no capabilities");
+    });
+    QVERIFY(seen);
+    if (*seen == "cloned whole")
+        QSKIP("the file system cloned the file whole: nothing can change part-way");
+    if (*seen == "no capabilities")
+        QSKIP("cannot drop CAP_LEASE here");
+    const QStringList parts = seen->split('|');
+    QCOMPARE(parts.value(0), reason);
+    QCOMPARE(parts.value(1), QStringLiteral("x1.bin"));
+    QCOMPARE(parts.value(2), reason.isEmpty() ? QStringLiteral("ddd") : QStringLiteral("old"));
+}
+
+void TestCopy::withoutLinksOrNoReplace_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<QByteArray>("standing"); // the name of a file already there, "" for none
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<QString>("reason");      // "" for a copy made
+
+    QTest::newRow("new") << QByteArray("x01.bin") << qint64(1000) << QByteArray() << false << "";
+    QTest::newRow("new/empty") << QByteArray("x01.bin") << qint64(0) << QByteArray() << false << "";
+    QTest::newRow("new/severalChunks") << QByteArray("x01.bin") << (qint64(5) << 20) + 17 << QByteArray() << false << "";
+    QTest::newRow("replacing") << QByteArray("x01.bin") << qint64(1000) << QByteArray("x01.bin") << true << "";
+    // The name is taken only where nothing stands, in any case of letters.
+    QTest::newRow("appeared") << QByteArray("x01.bin") << qint64(1000) << QByteArray("x01.bin") << false
+                              << "a file appeared at the destination after the check, and it is kept";
+    QTest::newRow("appeared/otherCase") << QByteArray("x01.bin") << qint64(1000) << QByteArray("X01.BIN") << false
+                                        << "a file appeared at the destination after the check, and it is kept";
+    // Neither "permission denied" of the hard link nor anything else tried
+    // before: why the name itself could not be made.
+    QTest::newRow("trueReason") << QByteArray(300, 'n') << qint64(1000) << QByteArray() << false
+                                << "cannot write in the folder: name too long";
+}
+
+// On a real exFAT file system (through FUSE): no hard links, no
+// RENAME_NOREPLACE, no unnamed files.
+void TestCopy::withoutLinksOrNoReplace()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(qint64, size);
+    QFETCH(QByteArray, standing);
+    QFETCH(bool, replace);
+    QFETCH(QString, reason);
+    ExfatMount exfat;
+    if (!exfat.mounted())
+        QSKIP(qPrintable(exfat.skipReason()));
+    QTemporaryDir dir;
+    const QString source = dir.filePath("x1.bin");
+    QVERIFY(writeFile(source, content(size)));
+    if (!standing.isEmpty())
+        QVERIFY(writeFile(exfat.filePath(QString::fromLatin1(standing)), "old"));
+    const UniqueFd folder(::open(QFile::encodeName(exfat.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    QVERIFY(folder.valid());
+
+    FileCopier copier;
+    CopyOptions options;
+    options.replace = replace;
+    for (int copy = 0; copy < 2; ++copy) {
+        // The second copy goes the way the first one learnt.
+        const QByteArray to = copy == 0 ? name : QByteArray("second.bin");
+        if (copy == 1 && !reason.isEmpty())
+            break;
+        const CopyResult result = copier.copy(source, folder.get(), to, options);
+        QCOMPARE(copyFailureText(result), copy == 0 ? reason : QString());
+    }
+    QStringList expected;
+    if (!standing.isEmpty())
+        expected << QString::fromLatin1(standing);
+    if (reason.isEmpty())
+        expected << QString::fromLatin1(name) << "second.bin";
+    expected.removeDuplicates();
+    expected.sort();
+    QCOMPARE(entries(exfat.path()), expected);
+    const QByteArray there = readFile(exfat.filePath(QString::fromLatin1(standing.isEmpty() ? name : standing)));
+    if (reason.isEmpty())
+        QVERIFY(there == content(size));
+    else if (!standing.isEmpty())
+        QCOMPARE(there, QByteArray("old"));
+}
+
 void TestCopy::abandonedTemporaries_data()
 {
     QTest::addColumn<QByteArray>("name");
@@ -546,6 +772,12 @@ void TestCopy::abandonedTemporaries_data()
         << QByteArray("file") << false;
     QTest::newRow("lookalike/earlierVersion") << QByteArray(".zerofold-1x2y3z.tmp")
                                               << QByteArray("file") << false;
+    // The case probe of a killed run: empty, as it was made.
+    const QByteArray goneProbe = ownednames::make(ownednames::Kind::CaseProbe, gone, 7);
+    QTest::newRow("probe/gone") << goneProbe << QByteArray("empty") << true;
+    QTest::newRow("probe/notEmpty") << goneProbe << QByteArray("file") << false;
+    QTest::newRow("probe/live") << ownednames::make(ownednames::Kind::CaseProbe, ::getpid(), 7)
+                                << QByteArray("empty") << false;
 }
 
 void TestCopy::abandonedTemporaries()
@@ -562,7 +794,7 @@ void TestCopy::abandonedTemporaries()
     } else if (kind == "link") {
         makeLink(dir.filePath("kept.txt"), path);
     } else {
-        QVERIFY(writeFile(path));
+        QVERIFY(writeFile(path, kind == "empty" ? QByteArray() : QByteArray("x")));
         if (kind == "otherUser") {
             if (::geteuid() != 0)
                 QSKIP("only root can give a file to another user");

@@ -46,8 +46,6 @@ private slots:
     void ownCopyNeverReplaced();
     void linkAtToBecomesCopy();
     void outputThroughLinkParent();
-    void tornSourceFails_data();
-    void tornSourceFails();
     void stopWithinLargeFile();
     void yieldThrowsDuringSync();
 };
@@ -173,73 +171,6 @@ void TestRun::outputThroughLinkParent()
         QCOMPARE(outcome.result, RowResult::Written);
     QCOMPARE(entries(dir.filePath("D")), (QStringList{"sub", "x01.txt", "y10.txt"}));
     QCOMPARE(entries(dir.path()), (QStringList{"D", "L", "in"}));
-}
-
-void TestRun::tornSourceFails_data()
-{
-    QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("sparse");
-    QTest::addColumn<bool>("replacing");
-    QTest::addColumn<QString>("reason");
-
-    for (const bool sparse : {false, true}) {
-        const QByteArray way = sparse ? "sparse/" : "plain/";
-        QTest::newRow(way + "shrunk") << "shrink" << sparse << false
-                                      << "copy failed: the source ended before its size";
-        QTest::newRow(way + "grown") << "grow" << sparse << false
-                                     << "copy failed: the source changed while it was copied";
-        QTest::newRow(way + "rewritten") << "touch" << sparse << true
-                                         << "copy failed: the source changed while it was copied";
-    }
-}
-
-void TestRun::tornSourceFails()
-{
-    QFETCH(QString, change);
-    QFETCH(bool, sparse);
-    QFETCH(bool, replacing);
-    QFETCH(QString, reason);
-
-    QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkpath("in") && QDir(dir.path()).mkpath("out"));
-    const QString source = dir.filePath("in/x1.bin");
-    {
-        // Sparse: 3 MiB of data, then a hole to twice the size.
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(QByteArray(sparse ? 3 << 20 : kLarge, 'd')) > 0);
-        QVERIFY(file.resize(sparse ? 2 * kLarge : kLarge));
-    }
-    if (replacing)
-        QVERIFY(writeFile(dir.filePath("out/x1.bin"), "old"));
-    const QStringList inputs{source};
-    const Plan plan(inputs, dir.filePath("out"));
-
-    int pauses = 0;
-    const YieldFn hook = [&] {
-        if (++pauses != 1)
-            return;
-        const QByteArray path = encoded(source);
-        if (change == "shrink") {
-            QCOMPARE(::truncate(path, 1 << 20), 0);
-        } else if (change == "grow") {
-            QFile file(source);
-            QVERIFY(file.open(QIODevice::Append));
-            file.write("more");
-        } else {
-            const struct timespec times[2] = {{0, UTIME_OMIT}, {12345, 0}};
-            QCOMPARE(::utimensat(AT_FDCWD, path, times, 0), 0);
-        }
-    };
-    Runner runner(plan);
-    const RowOutcome outcome = runner.runRow(0, hook);
-    if (pauses == 0)
-        QSKIP("the file system cloned the file whole: nothing can change part-way");
-    QCOMPARE(outcome.result, RowResult::Failed);
-    QCOMPARE(outcomeReason(outcome, plan), reason);
-    QCOMPARE(entries(dir.filePath("out")), replacing ? QStringList{"x1.bin"} : QStringList());
-    if (replacing)
-        QCOMPARE(readFile(dir.filePath("out/x1.bin")), QByteArray("old"));
 }
 
 void TestRun::stopWithinLargeFile()
