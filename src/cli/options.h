@@ -19,6 +19,10 @@ struct CliOptions
     int zeros = 0;               // > 0: Add Zero that often; < 0: Remove Zero
     bool nullSeparated = false;  // the lists hold NUL-separated paths
     bool noClobber = false;
+    bool inPlace = false;        // rename where they stand, no output folder
+    bool undo = false;           // undo a run instead of making one
+    QByteArray undoRun;          // its id; empty: the last
+    bool runs = false;           // list the kept runs
     bool dryRun = false;
     bool json = false;
     bool quiet = false;

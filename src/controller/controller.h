@@ -82,6 +82,17 @@ public:
     // The box's change handler: every change is remembered at once.
     void outputFolderEdited(const QString &text);
 
+    // "Rename in place": the files get their new names where they stand,
+    // and the output folder plays no part. Remembered with the settings.
+    bool inPlace() const { return m_inPlace; }
+    void setInPlace(bool inPlace);
+    void loadInPlace();
+
+    // Where the runs' journals are kept.
+    const QString &runsFolder() const { return m_runsFolder; }
+    // True when the last run can be undone.
+    bool undoAvailable() const { return m_undoAvailable; }
+
     // Start-up pieces the window runs inside its guarded start-up.
     void makeApplicationTitle(const QString &productName);
     void checkSampleList();
@@ -106,6 +117,8 @@ public:
     void addFiles();
     void addAllFilesInFolder();
     void startRenaming();
+    // "Undo Last Run": asks, then reverses what the last run did.
+    void undoLastRun();
     void loadSampleFiles();
 
     // File list events.
@@ -130,6 +143,8 @@ signals:
     void dragPointerChanged(bool dragging);
     void renamingChanged(bool running);
     void startWaitingChanged(bool waiting);
+    void inPlaceChanged(bool inPlace);
+    void undoAvailableChanged(bool available);
 
 private:
     // Inputs looked at between two yields while a check is prepared.
@@ -151,8 +166,9 @@ private:
     void setStartWaiting(bool waiting);
     // The run of startRenaming(); true when it reached the files.
     bool renameRows();
-    // Asks before a run replaces files; true to go on.
-    bool agreesToReplace(const std::vector<bool> &replaces);
+    // Asks before a run replaces files or renames in place; true to go on.
+    bool agreesToRun(const std::vector<bool> &replaces, bool keepsReplaced);
+    void updateUndoAvailable();
 
     Dialogs &m_dialogs;
     Settings &m_settings;
@@ -169,6 +185,9 @@ private:
     double m_progressValue = 0.0;
     QString m_progressText = tr("Progress Bar");
     bool m_renaming = false;
+    bool m_inPlace = false;
+    bool m_undoAvailable = false;
+    QString m_runsFolder;
     bool m_startWaiting = false;
     bool m_previewReady = true;
     std::atomic_bool m_cancelRun = false;

@@ -54,6 +54,7 @@ bool Controller::autoAddZero(quint64 generation)
     bool current = true;
     guard.step(100, [&] {
         Plan plan(m_files.items(), m_outputFolder, m_yield);
+        plan.setInPlace(m_inPlace);
         current = generation == m_previewGeneration;
         // The box may have changed while the plan was made.
         if (current && plan.outputFolder() != m_outputFolder)

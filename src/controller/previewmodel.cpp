@@ -38,6 +38,12 @@ void PreviewModel::removeZero()
     toColumnChanged();
 }
 
+void PreviewModel::setInPlace(bool inPlace)
+{
+    m_plan.setInPlace(inPlace);
+    toColumnChanged();
+}
+
 void PreviewModel::setOutputFolder(const QString &folder)
 {
     m_plan.setOutputFolder(folder);
@@ -96,6 +102,9 @@ QString PreviewModel::toolTip(int row) const
         break;
     case RowStatus::Unchanged:
         tip += tr("\nTo is this file itself: it is left as it is.");
+        break;
+    case RowStatus::Chain:
+        tip += tr("\nTo is the name of another file that is renamed first.");
         break;
     default:
         tip += tr("\nNot written: %1.").arg(refusalReason(check, m_plan));

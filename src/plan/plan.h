@@ -52,6 +52,7 @@ public:
         if (row >= 0 && row < count())
             m_data->paths.prefetch(input(row));
     }
+    // Copies: in the output folder; in place: in the From's own folder.
     QString to(int row) const;
     // The file name part of to(row).
     QString toName(int row) const;
@@ -62,6 +63,11 @@ public:
 
     QString outputFolder() const { return m_outputFolder; }
     void setOutputFolder(const QString &outputFolder);
+
+    // Renaming in place: each To lies in its From's own folder, and the
+    // output folder plays no part.
+    bool inPlace() const { return m_inPlace; }
+    void setInPlace(bool inPlace) { m_inPlace = inPlace; }
 
     // One more leading zero on every number.
     void addZero();
@@ -120,4 +126,5 @@ private:
     // that is not a leading zero.
     int m_shift = 0;
     int m_floorShift = -(1 << 24);
+    bool m_inPlace = false;
 };

@@ -72,6 +72,7 @@ struct FileCopier::State
     bool linkThroughProc = false;
     std::unordered_map<FileId, int, FileIdHash> placed;
     bool written = false;
+    struct stat lastPlaced {};
     // The device of the folder last copied into, by its descriptor.
     int knownFolder = -1;
     dev_t folderDevice = 0;
@@ -110,7 +111,14 @@ struct FileCopier::State
     {
         struct stat st {};
         if (::fstat(fd, &st) == 0)
-            placed.insert_or_assign(FileId{st.st_dev, st.st_ino}, tag);
+            placedNow(st, tag);
+        written = true;
+    }
+
+    void placedNow(const struct stat &st, int tag)
+    {
+        placed.insert_or_assign(FileId{st.st_dev, st.st_ino}, tag);
+        lastPlaced = st;
         written = true;
     }
 
@@ -125,7 +133,7 @@ struct FileCopier::State
     // Puts the temporary over what stands at the destination, once it is
     // on disk: a power cut must not leave neither file.
     CopyResult replace(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name,
-                       int tag);
+                       const CopyOptions &options);
 };
 
 // Why what stands at the destination must stay, or a success. A link there
@@ -186,6 +194,10 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
     if (st.st_size == 0) {
         char probe;
         if (::pread(in.get(), &probe, 1, 0) == 0) {
+            if (options.watch) {
+                if (const int error = options.watch->placing(nullptr))
+                    return CopyResult::failed(CopyFailure::Journal, error);
+            }
             UniqueFd empty(::openat(dir, name.constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
             if (empty.valid()) {
@@ -250,6 +262,13 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
     // Keep the modification time: people sort their copies by date too.
     const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     ::futimens(out.get(), times);
+    if (options.watch) {
+        struct stat copy {};
+        if (::fstat(out.get(), &copy) != 0)
+            return CopyResult::failed(CopyFailure::Content, errno);
+        if (const int error = options.watch->placing(&copy))
+            return CopyResult::failed(CopyFailure::Journal, error);
+    }
 
     return unnamed ? putUnnamed(out, dir, name, st, options)
                    : putNamed(out, temporary, dir, name, st, options);
@@ -289,7 +308,7 @@ CopyResult FileCopier::State::putUnnamed(UniqueFd &out, int dir, const QByteArra
     }
     if (temporary.name().isEmpty())
         return CopyResult::failed(CopyFailure::Folder, EEXIST);
-    return replace(out, temporary, dir, name, tag);
+    return replace(out, temporary, dir, name, options);
 }
 
 CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, int dir,
@@ -310,8 +329,7 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
                         RENAME_NOREPLACE)
             == 0) {
             temporary.release();
-            placed.insert_or_assign(FileId{written.st_dev, written.st_ino}, tag);
-            this->written = true;
+            placedNow(written, tag);
             return CopyResult::success();
         }
         // EINVAL: a file system without the no-replace rename.
@@ -321,8 +339,7 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
         // the temporary's own name goes when it is dropped.
         if (errno != EEXIST && !options.replace) {
             if (::linkat(dir, temporary.name().constData(), dir, name.constData(), 0) == 0) {
-                placed.insert_or_assign(FileId{written.st_dev, written.st_ino}, tag);
-                this->written = true;
+                placedNow(written, tag);
                 return CopyResult::success();
             }
             if (errno != EEXIST)
@@ -334,11 +351,11 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
         return kept;
     if (!options.replace)
         return CopyResult::failed(CopyFailure::TargetAppeared);
-    return replace(out, temporary, dir, name, tag);
+    return replace(out, temporary, dir, name, options);
 }
 
 CopyResult FileCopier::State::replace(UniqueFd &out, TemporaryName &temporary, int dir,
-                                      const QByteArray &name, int tag)
+                                      const QByteArray &name, const CopyOptions &options)
 {
     if (!out.valid()) {
         out.reset(::openat(dir, temporary.name().constData(),
@@ -353,11 +370,16 @@ CopyResult FileCopier::State::replace(UniqueFd &out, TemporaryName &temporary, i
         return CopyResult::failed(CopyFailure::Sync, errno);
     if (const int error = out.close())
         return CopyResult::failed(CopyFailure::Content, error);
+    // The file there is kept (in the Trash) before the copy takes its
+    // name, so the name never stands empty.
+    if (options.watch) {
+        if (const int error = options.watch->replacing(written, dir, name))
+            return CopyResult::failed(CopyFailure::Trash, error);
+    }
     if (::renameat(dir, temporary.name().constData(), dir, name.constData()) != 0)
         return CopyResult::failed(CopyFailure::Replace, errno);
     temporary.release();
-    placed.insert_or_assign(FileId{written.st_dev, written.st_ino}, tag);
-    this->written = true;
+    placedNow(written, options.tag);
     return CopyResult::success();
 }
 
@@ -382,6 +404,11 @@ bool FileCopier::placed(quint64 device, quint64 inode, int *tag) const
 bool FileCopier::takeWritten()
 {
     return std::exchange(m_state->written, false);
+}
+
+const struct stat &FileCopier::lastPlaced() const
+{
+    return m_state->lastPlaced;
 }
 
 CopyResult FileCopier::copy(const QString &source, int folder, const QByteArray &name,
@@ -490,6 +517,10 @@ QString copyFailureText(const CopyResult &result)
         return withError(QCoreApplication::translate("Copy", "not saved to disk"), result.error);
     case CopyFailure::Cancelled:
         return QCoreApplication::translate("Copy", "cancelled");
+    case CopyFailure::Trash:
+        return withError(QCoreApplication::translate("Copy", "the file there could not be kept in the Trash, so it is not replaced"), result.error);
+    case CopyFailure::Journal:
+        return withError(QCoreApplication::translate("Copy", "the run's journal cannot be written, so nothing is done that could not be undone"), result.error);
     }
     return QString();
 }
