@@ -491,10 +491,11 @@ private:
         if (notSaved > 0)
             m_named = true;
         if (!g_stop) {
+            if (!runner.runId().isEmpty() && m_o.verbose
+                && m_counts[int(RowResult::Written)] + m_counts[int(RowResult::Renamed)] > 0)
+                print(stderr, QStringLiteral("run %1: zerofold-cli --undo=%1 undoes it\n").arg(runner.runId()));
             if (!m_o.quiet)
                 summary(n, [](int i) { return resultName(RowResult(i)); });
-            if (!runner.runId().isEmpty() && !m_o.quiet && m_counts[int(RowResult::Written)] + m_counts[int(RowResult::Renamed)] > 0)
-                print(stderr, QStringLiteral("run %1: zerofold-cli --undo=%1 undoes it\n").arg(runner.runId()));
             return true;
         }
         // A row stopped during its copy counts as not started: nothing of

@@ -84,6 +84,9 @@ constexpr int kPrepareBatch = 4096;
 // come out while it goes.
 constexpr qint64 kReportEveryMs = 2000;
 
+// A file whose copy takes a few chunks.
+constexpr qint64 kLargeSource = qint64(4) << 20;
+
 bool noHardLinks(int error)
 {
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
@@ -405,6 +408,13 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
             outcome.copy = CopyResult::failed(CopyFailure::Journal, journalError);
         }
         if (outcome.result == RowResult::Pending) {
+            // Rows that wait to be reported are saved and told before a
+            // large file, whose copy may take a while.
+            if (hooks.done && !m_unreported.empty() && !m_plan.inPlace() && largeSource(row)) {
+                failUnsaved(outcomes, sync());
+                flushReports(true);
+                sinceSync.restart();
+            }
             at(RunPoint::Checked, row);
             if (hooks.starting)
                 hooks.starting(row);
@@ -442,6 +452,12 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
     m_outcomes = nullptr;
     m_hooks = nullptr;
     return outcomes;
+}
+
+bool Runner::largeSource(int row) const
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(m_plan.from(row)).constData(), &st) == 0 && st.st_size >= kLargeSource;
 }
 
 void Runner::report(int row, const RowOutcome &outcome, bool final)

@@ -152,6 +152,7 @@ private:
     RowOutcome rename(int row);
     // Puts what the run wrote on disk: 0, or the error, kept for later calls.
     int sync();
+    bool largeSource(int row) const;
     void report(int row, const RowOutcome &outcome, bool final);
     void flushReports(bool synced);
 

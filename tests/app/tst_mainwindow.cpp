@@ -12,6 +12,7 @@
 #include "support/scripteddialogs.h"
 #include "support/files.h"
 #include "support/windowfixture.h"
+#include "support/xdghome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,6 +31,9 @@
 #include <memory>
 
 using Fixture = WindowFixture;
+
+// Journals and the Trash of the runs go to a folder of the test's own.
+static const OwnXdgFolders ownXdgFolders;
 
 class TestMainWindow : public QObject
 {
@@ -79,6 +83,9 @@ void TestMainWindow::layout_data()
     row("ListView2", "", 120, 4280, 7800, 2535);
     row("PushButton7", "Load Sample/Example Files", 4080, 3760, 3840, 405);
     row("PushButton9", "Clear List", 120, 3760, 3840, 405);
+    // The row below the progress bar.
+    row("CheckBox1", "Rename in place", 120, 9300, 2400, 405);
+    row("PushButton11", "Undo Last Run", 5760, 9300, 2160, 405);
 }
 
 void TestMainWindow::layout()
@@ -103,6 +110,8 @@ void TestMainWindow::layout()
         shown = frame->title().remove(QLatin1Char('&')); // the mnemonic's marker
     } else if (auto *bar = qobject_cast<QProgressBar *>(widget)) {
         shown = bar->text();
+    } else if (auto *box = qobject_cast<QAbstractButton *>(widget)) {
+        shown = box->text();
     }
     if (!caption.isEmpty())
         QCOMPARE(shown, caption);
@@ -113,7 +122,7 @@ void TestMainWindow::windowAndColumns()
     Fixture f;
     MainWindow &w = f.open();
     QCOMPARE(w.windowTitle(), QStringLiteral("Zerofold"));
-    QCOMPARE(w.size(), QSize(536, 621));
+    QCOMPARE(w.size(), QSize(536, 655));
     QCOMPARE(w.palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(w.font().pointSizeF(), 9.0);
     QVERIFY(w.font().bold());
@@ -136,14 +145,15 @@ void TestMainWindow::windowAndColumns()
     // Tab order as designed.
     QStringList order;
     QWidget *at = files;
-    for (int i = 0; i < 12; ++i, at = at->nextInFocusChain()) {
+    for (int i = 0; i < 14; ++i, at = at->nextInFocusChain()) {
         while (at->focusPolicy() == Qt::NoFocus || at->objectName().isEmpty())
             at = at->nextInFocusChain();
         order << at->objectName();
     }
     QCOMPARE(order, QStringList({"ListView1", "PushButton1", "PushButton3", "PushButton2",
                                  "PushButton4", "PushButton5", "ListView2", "PushButton7",
-                                 "PushButton8", "PushButton9", "Text1", "PushButton10"}));
+                                 "PushButton8", "PushButton9", "Text1", "PushButton10", "CheckBox1",
+                                 "PushButton11"}));
     QVERIFY(f.dialogs.shown.isEmpty());
 }
 

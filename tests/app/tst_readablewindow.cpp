@@ -376,6 +376,8 @@ void TestReadableWindow::accessibleNames()
         {"PushButton10", "Browse for the output folder"},
         {"PushButton2", "Start Renaming"},
         {"ProgressBar1", "Progress"},
+        {"CheckBox1", "Rename in place"},
+        {"PushButton11", "Undo Last Run"},
     };
     // Every control the window has, as a screen reader finds it.
     QMap<QString, QString> found;
@@ -433,7 +435,7 @@ void TestReadableWindow::smallScreen_data()
     QTest::addColumn<QRect>("available");
     QTest::addColumn<bool>("scrolls");
     QTest::newRow("fits") << QRect(0, 0, 1280, 994) << false;
-    QTest::newRow("fits/exactly") << QRect(100, 30, 536, 621) << false;
+    QTest::newRow("fits/exactly") << QRect(100, 30, 536, 655) << false;
     // 1024 pixels high at a scale factor of 2, less a panel.
     QTest::newRow("too low") << QRect(0, 0, 960, 490) << true;
     QTest::newRow("too narrow") << QRect(0, 0, 500, 700) << true;

@@ -51,20 +51,31 @@ QStringList lines(const QByteArray &text)
 // configuration folder of its own.
 enum class Reader { File, ClosedEarly };
 
+// Where the program keeps its runs' journals and its Trash: a test that
+// undoes sets them for its calls; else each call has folders of its own.
+QString g_stateHome;
+QString g_dataHome;
+
 Outcome runCli(const QByteArrayList &arguments, const QString &folder, const QByteArray &input = {},
                Reader reader = Reader::File)
 {
     QTemporaryDir caught;
     const QString home = caught.filePath(QStringLiteral("home"));
     QDir().mkpath(home + QStringLiteral("/.config"));
+    const QString state = g_stateHome.isEmpty() ? caught.filePath(QStringLiteral("state")) : g_stateHome;
+    const QString data = g_dataHome.isEmpty() ? caught.filePath(QStringLiteral("data")) : g_dataHome;
     std::vector<QByteArray> environment{"HOME=" + QFile::encodeName(home),
-                                        "XDG_CONFIG_HOME=" + QFile::encodeName(home + "/.config")};
+                                        "XDG_CONFIG_HOME=" + QFile::encodeName(home + "/.config"),
+                                        "XDG_STATE_HOME=" + QFile::encodeName(state),
+                                        "XDG_DATA_HOME=" + QFile::encodeName(data)};
     std::vector<char *> envp;
     for (QByteArray &setting : environment)
         envp.push_back(setting.data());
-    for (char **setting = environ; *setting; ++setting)
-        if (!QByteArray(*setting).startsWith("HOME=") && !QByteArray(*setting).startsWith("XDG_CONFIG_HOME="))
+    for (char **setting = environ; *setting; ++setting) {
+        const QByteArray name = QByteArray(*setting).split('=').constFirst();
+        if (name != "HOME" && name != "XDG_CONFIG_HOME" && name != "XDG_STATE_HOME" && name != "XDG_DATA_HOME")
             envp.push_back(*setting);
+    }
     envp.push_back(nullptr);
     const QByteArray outPath = QFile::encodeName(caught.filePath(QStringLiteral("out")));
     const QByteArray errPath = QFile::encodeName(caught.filePath(QStringLiteral("err")));

@@ -8,6 +8,7 @@
 
 #include "support/forkedchild.h"
 #include "support/files.h"
+#include "support/xdghome.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -92,6 +93,9 @@ struct Fixture
 };
 
 } // namespace
+
+// Journals and the Trash of the runs go to a folder of the test's own.
+static const OwnXdgFolders ownXdgFolders;
 
 class TestRenameRun : public QObject
 {
@@ -536,7 +540,9 @@ void TestRenameRun::consentBeforeReplacing()
             + replaced.mid(0, 5).join('\r');
         if (atTo > 5)
             question += QString("\r... and %1 more.").arg(atTo - 5);
-        questions << question + "\r\rReplace them? No writes nothing.";
+        questions << question
+                + "\r\rThe replaced files go to the Trash, and Undo Last Run brings them back. Replace them? No "
+                  "writes nothing.";
     }
     QCOMPARE(f.dialogs.texts(Kind::Question), questions);
     QCOMPARE(f.dialogs.texts(Kind::Message), messages);
