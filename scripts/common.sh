@@ -13,6 +13,9 @@ TEST_PACKAGES=(desktop-file-utils appstream dpkg-dev file groff-base qt6-transla
 # The Debian packages' build and checks: dpkg-buildpackage wants
 # build-essential besides debian/control's Build-Depends.
 TEST_PACKAGES+=(build-essential debhelper lintian reuse binutils)
+# Undo and renaming in place on a real exFAT image through FUSE; a failed
+# sync shown by strace's fault injection.
+TEST_PACKAGES+=(exfat-fuse exfatprogs strace)
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${ZEROFOLD_BUILD_DIR:-$ROOT/build}"
 # The targets zerofold_build builds; empty builds everything.

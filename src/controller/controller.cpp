@@ -9,6 +9,7 @@
 #include "check/check.h"
 #include "core/settings.h"
 #include "run/journal.h"
+#include "run/run.h"
 
 #include <utility>
 
@@ -19,7 +20,8 @@ Controller::Controller(Dialogs &dialogs, Settings &settings, QString programFold
       m_settings(settings),
       m_programFolder(std::move(programFolder)),
       m_yield(std::move(yield)),
-      m_runsFolder(defaultRunsFolder())
+      m_runsFolder(defaultRunsFolder()),
+      m_runSetup(std::make_unique<RunSetup>())
 {
     if (!m_yield)
         m_yield = [] {};

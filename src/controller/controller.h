@@ -20,6 +20,7 @@
 
 class Dialogs;
 class RowChecker;
+struct RunSetup;
 class Settings;
 
 // The window's mouse-pointer kind, which doubles as the busy flag.
@@ -90,6 +91,9 @@ public:
 
     // Where the runs' journals are kept.
     const QString &runsFolder() const { return m_runsFolder; }
+    // What each run is given besides its plan, its mode and the journals'
+    // folder; tests put their seams here.
+    RunSetup &runSetup() { return *m_runSetup; }
     // True when the last run can be undone.
     bool undoAvailable() const { return m_undoAvailable; }
 
@@ -188,6 +192,7 @@ private:
     bool m_inPlace = false;
     bool m_undoAvailable = false;
     QString m_runsFolder;
+    std::unique_ptr<RunSetup> m_runSetup;
     bool m_startWaiting = false;
     bool m_previewReady = true;
     std::atomic_bool m_cancelRun = false;

@@ -131,7 +131,7 @@ bool Controller::renameRows()
         guard.step(102, [&] {
             Plan plan = m_preview.plan();
             plan.setOutputFolder(m_outputFolder);
-            RunSetup setup;
+            RunSetup setup = *m_runSetup;
             setup.mode = m_inPlace ? RunMode::InPlace : RunMode::Copy;
             setup.runsFolder = m_runsFolder;
             runner.emplace(plan, setup);

@@ -489,14 +489,15 @@ int Runner::sync()
     // One sync of each file system written costs less than one per file.
     // A path handle cannot be synced; a folder that cannot be opened for
     // reading leaves the whole system's sync.
-    const auto syncAll = [&written] {
+    const auto syncAll = [&written, &seam = m_setup.syncFolder] {
         int error = 0;
         for (const auto &[device, fd] : written) {
             const UniqueFd folder(::openat(fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (!folder.valid())
-                ::sync();
-            else if (::syncfs(folder.get()) != 0 && error == 0)
-                error = errno;
+            const int failed = !folder.valid() ? (::sync(), 0)
+                : seam                         ? seam(folder.get())
+                                               : (::syncfs(folder.get()) == 0 ? 0 : errno);
+            if (failed && error == 0)
+                error = failed;
         }
         return error;
     };

@@ -65,6 +65,9 @@ struct RunSetup
     // Tells whether the output folder takes names without regard to
     // case; empty: the real probe.
     fsplatform::CaseProbe caseProbe;
+    // Puts the file system of an open folder on disk: 0 or the error;
+    // empty: syncfs(). Tests fail it.
+    std::function<int(int folder)> syncFolder;
 };
 
 // The places between the steps of a row, for a test to stop a run there.

@@ -17,6 +17,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +57,8 @@ enum class Reader { File, ClosedEarly };
 // undoes sets them for its calls; else each call has folders of its own.
 QString g_stateHome;
 QString g_dataHome;
+// A program that runs zerofold-cli, with its own arguments before it (strace).
+QByteArrayList g_wrapper;
 
 Outcome runCli(const QByteArrayList &arguments, const QString &folder, const QByteArray &input = {},
                Reader reader = Reader::File)
@@ -94,9 +98,9 @@ Outcome runCli(const QByteArrayList &arguments, const QString &folder, const QBy
     }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, QFile::encodeName(folder).constData());
-    const QByteArray program(ZEROFOLD_CLI);
-    std::vector<char *> argv{const_cast<char *>(program.constData())};
-    for (const QByteArray &argument : arguments)
+    const QByteArrayList wrapped = g_wrapper + QByteArrayList{ZEROFOLD_CLI} + arguments;
+    std::vector<char *> argv;
+    for (const QByteArray &argument : wrapped)
         argv.push_back(const_cast<char *>(argument.constData()));
     argv.push_back(nullptr);
     Outcome outcome;
@@ -205,6 +209,9 @@ private slots:
     void progressOnlyOnATerminal();
     void badUsage_data();
     void badUsage();
+    void inPlaceAndUndo();
+    void failedSyncFailsEveryRow_data();
+    void failedSyncFailsEveryRow();
     void sameAsWindow_data();
     void sameAsWindow();
 };
@@ -853,6 +860,92 @@ void TestCli::sameAsWindow()
     }
     QVERIFY(!window.isEmpty());
     QCOMPARE(cli, window);
+}
+
+void TestCli::inPlaceAndUndo()
+{
+    // Renamed where they stand, listed among the runs, undone once.
+    Tree tree;
+    QTemporaryDir state;
+    g_stateHome = state.path();
+    const auto reset = qScopeGuard([] { g_stateHome.clear(); });
+    const QStringList before = QDir(tree.filePath("pad")).entryList(QDir::Files, QDir::Name);
+
+    const Outcome dry = runCli({"-n", "--in-place", "pad", "in/Image1.bmp"}, tree.root());
+    QCOMPARE(dry.out, tree.expand({row("unchanged", "R/pad/Pic007.jpg", "R/pad/Pic007.jpg"),
+                                   row("unchanged", "R/pad/Pic012.jpg", "R/pad/Pic012.jpg"),
+                                   row("new", "R/in/Image1.bmp", "R/in/Image001.bmp")}));
+    QVERIFY(!QDir(state.path()).exists("zerofold"));
+
+    const Outcome ran = runCli({"--in-place", "--json", "in"}, tree.root());
+    QCOMPARE(ran.exitCode, 0);
+    QCOMPARE(QDir(tree.filePath("in")).entryList(QDir::Files, QDir::Name),
+             (QStringList{"Image001.bmp", "Image023.bmp", "Image111.bmp", "readme.txt"}));
+    QCOMPARE(ran.out.first(),
+             tree.expand({R"({"from":"R/in/Image1.bmp","to":"R/in/Image001.bmp","status":"new","result":"renamed","reason":""})"})
+                 .first());
+
+    const Outcome runs = runCli({"--runs", "--json"}, tree.root());
+    QCOMPARE(runs.out.size(), 1);
+    const QJsonObject listed = QJsonDocument::fromJson(runs.out[0].toUtf8()).object();
+    QCOMPARE(listed["run"].toString(), QStringLiteral("1"));
+    QCOMPARE(listed["mode"].toString(), QStringLiteral("in place"));
+    QCOMPARE(listed["rows"].toInt(), 4); // two of them in in/sub
+    QCOMPARE(listed["undone"].toString(), QStringLiteral("not undone"));
+
+    const Outcome undone = runCli({"--undo", "--json"}, tree.root());
+    QCOMPARE(undone.exitCode, 0);
+    QCOMPARE(undone.out.size(), 4);
+    QCOMPARE(QJsonDocument::fromJson(undone.out[0].toUtf8()).object()["result"].toString(), QStringLiteral("undone"));
+    QCOMPARE(undone.err, QStringList{"run 1: 4 undone, 0 kept"});
+    QCOMPARE(QDir(tree.filePath("in")).entryList(QDir::Files, QDir::Name),
+             (QStringList{"Image1.bmp", "Image111.bmp", "Image23.bmp", "readme.txt"}));
+    QCOMPARE(QDir(tree.filePath("pad")).entryList(QDir::Files, QDir::Name), before);
+
+    const Outcome again = runCli({"--undo=1"}, tree.root());
+    QCOMPARE(again.exitCode, 2);
+    QCOMPARE(again.err, QStringList{"zerofold-cli: Run 1 was undone already."});
+    QCOMPARE(runCli({"--undo=9"}, tree.root()).err, QStringList{"zerofold-cli: There is no run 9 to undo."});
+}
+
+void TestCli::failedSyncFailsEveryRow_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("table") << false;
+    QTest::newRow("json") << true;
+}
+
+void TestCli::failedSyncFailsEveryRow()
+{
+    // Every written row waits for the sync that saves it: when the sync
+    // fails, each of them says so, in the table and in the JSON.
+    QFETCH(bool, json);
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty())
+        QSKIP("strace is not installed (Debian package strace)");
+    Tree tree;
+    g_wrapper = {QFile::encodeName(strace), "-f", "-o", "/dev/null", "-e", "inject=syncfs:error=EIO"};
+    const auto reset = qScopeGuard([] { g_wrapper.clear(); });
+    QByteArrayList arguments{"-o", "out", "in/Image1.bmp", "in/Image23.bmp", "in/Image111.bmp", "pad"};
+    if (json)
+        arguments << "--json";
+    const Outcome outcome = runCli(arguments, tree.root());
+    if (outcome.exitCode == 1000 + SIGKILL || outcome.err.filter("PTRACE").size() > 0)
+        QSKIP("strace cannot trace here");
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(outcome.out.size(), 5);
+    const QString reason = QStringLiteral("not saved to disk: input/output error");
+    for (const QString &line : outcome.out) {
+        if (json) {
+            const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+            QCOMPARE(o["result"].toString(), QStringLiteral("failed"));
+            QCOMPARE(o["reason"].toString(), reason);
+        } else {
+            QVERIFY2(line.startsWith("failed "), qPrintable(line));
+        }
+    }
+    QCOMPARE(outcome.err.filter(": " + reason).size(), 5);
+    QVERIFY2(outcome.err.last().startsWith("5 rows: 5 failed"), qPrintable(outcome.err.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

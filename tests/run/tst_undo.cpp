@@ -310,7 +310,7 @@ void TestUndo::inPlaceStatuses()
     QCOMPARE(entries(dir.filePath("in")), after);
     for (int row = 0; row < plan.count(); ++row) {
         if (outcomes[size_t(row)].result == RowResult::Renamed)
-            QCOMPARE(readFile(plan.to(row)), plan.fromName(row).toUtf8());
+            QCOMPARE(readFile(plan.to(row)), plan.from(row).mid(dir.filePath("in/").size()).toUtf8());
     }
     // Contents never change, and undo puts every name back.
     QCOMPARE(undoRun(xdg.runs()).kept(), 0);
