@@ -15,6 +15,7 @@
 #include "support/xdghome.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -57,6 +58,9 @@ private slots:
     void progressBar();
     void dropOnFileList();
     void addAllFilesInFolder();
+    void runThenUndoLastRun_data();
+    void runThenUndoLastRun();
+    void renameInPlaceBox();
 };
 
 void TestMainWindow::layout_data()
@@ -526,6 +530,75 @@ void TestMainWindow::addAllFilesInFolder()
     const auto &prompt = f.dialogs.shown.at(f.dialogs.shown.size() - 1);
     QCOMPARE(prompt.kind, ScriptedDialogs::Kind::InputBox);
     QCOMPARE(prompt.extra, QStringLiteral("txt"));
+}
+
+void TestMainWindow::runThenUndoLastRun_data()
+{
+    QTest::addColumn<bool>("shortcut");
+    QTest::newRow("button") << false;
+    QTest::newRow("Ctrl+Z") << true;
+}
+
+void TestMainWindow::runThenUndoLastRun()
+{
+    // The output folder is as it was before the run: the copies gone, the
+    // file they replaced back.
+    QFETCH(bool, shortcut);
+    QDir(ownXdgFolders.runs()).removeRecursively();
+    Fixture f;
+    QTemporaryDir files;
+    QDir(files.path()).mkpath("out");
+    for (const char *name : {"Image1.bmp", "Image10.bmp"})
+        QVERIFY(writeFile(files.filePath(name), name));
+    QVERIFY(writeFile(files.filePath("out/Image01.bmp"), "there before"));
+    f.settings->writeSetting(QStringLiteral("Text1"), files.filePath("out"));
+    MainWindow &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPushButton *undo = f.button("PushButton11");
+    QVERIFY(!undo->isEnabled());
+    f.addFiles({files.filePath("Image1.bmp"), files.filePath("Image10.bmp")});
+    f.controller->previewRename();
+    f.dialogs.answers = {true, true};
+
+    QTest::mouseClick(f.button("PushButton2"), Qt::LeftButton);
+    QCOMPARE(QDir(files.filePath("out")).entryList(QDir::Files), (QStringList{"Image01.bmp", "Image10.bmp"}));
+    QVERIFY(undo->isEnabled());
+
+    if (shortcut)
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+    else
+        QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(QDir(files.filePath("out")).entryList(QDir::Files), QStringList{"Image01.bmp"});
+    QCOMPARE(readFile(files.filePath("out/Image01.bmp")), QByteArray("there before"));
+    QCOMPARE(f.dialogs.texts(ScriptedDialogs::Kind::Message).last(), QStringLiteral("Undone: 2 file(s)."));
+    QVERIFY(!undo->isEnabled());
+}
+
+void TestMainWindow::renameInPlaceBox()
+{
+    // On, the output folder's box and its button are greyed, every To is
+    // in its From's folder, and the choice is there at the next start.
+    Fixture f;
+    f.open();
+    auto *box = f.child<QCheckBox>(QStringLiteral("CheckBox1"));
+    QVERIFY(!box->isChecked());
+    f.addFiles({"/in/Image1.bmp", "/in/Image10.bmp"});
+    f.controller->previewRename();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(box->isChecked());
+    QVERIFY(!f.child<QLineEdit>(QStringLiteral("Text1"))->isEnabled());
+    QVERIFY(!f.button("PushButton10")->isEnabled());
+    QCOMPARE(f.controller->preview().toText(1), QStringLiteral("/in/Image01.bmp"));
+
+    Fixture again;
+    again.settings.reset();
+    QFile::remove(again.configDir.filePath("s.conf"));
+    QVERIFY(QFile::copy(f.configDir.filePath("s.conf"), again.configDir.filePath("s.conf")));
+    again.settings = std::make_unique<Settings>(again.configDir.filePath("s.conf"));
+    again.open();
+    QVERIFY(again.child<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
+    QVERIFY(!again.child<QLineEdit>(QStringLiteral("Text1"))->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)

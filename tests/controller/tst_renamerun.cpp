@@ -4,6 +4,7 @@
 
 #include "controller/controller.h"
 #include "core/settings.h"
+#include "run/run.h"
 #include "support/scripteddialogs.h"
 
 #include "support/forkedchild.h"
@@ -101,6 +102,8 @@ class TestRenameRun : public QObject
 {
     Q_OBJECT
 private slots:
+    // Each test starts with no runs to undo.
+    void init() { QDir(ownXdgFolders.runs()).removeRecursively(); }
     void progressFollowsRows();
     void refusedRowsNamed();
     void outputFolderTest_data();
@@ -119,6 +122,9 @@ private slots:
     void consentBeforeReplacing_data();
     void consentBeforeReplacing();
     void fileAppearedAfterThePreview();
+    void failedSyncNamesEveryRow();
+    void inPlaceAsksThenUndoes();
+    void undoNamesWhatChanged();
 };
 
 void TestRenameRun::progressFollowsRows()
@@ -578,6 +584,77 @@ void TestRenameRun::fileAppearedAfterThePreview()
                               + " (a file appeared at its To path after the preview, and none is "
                                 "replaced without asking)",
                           kDone}));
+}
+
+void TestRenameRun::failedSyncNamesEveryRow()
+{
+    Fixture f;
+    for (const char *name : {"a1.txt", "a2.txt", "a3.txt"})
+        QVERIFY(writeFile(f.in(name), name));
+    f.list({"a1.txt", "a2.txt", "a3.txt"});
+    f.controller.runSetup().syncFolder = [](int) { return EIO; };
+
+    f.controller.startRenaming();
+
+    const QString reason = " (not saved to disk: input/output error)";
+    QCOMPARE(f.dialogs.texts(Kind::Message),
+             (QStringList{kNotWritten + f.in("a1.txt") + reason + '\r' + f.in("a2.txt") + reason + '\r'
+                              + f.in("a3.txt") + reason,
+                          kDone}));
+}
+
+void TestRenameRun::inPlaceAsksThenUndoes()
+{
+    Fixture f;
+    for (const char *name : {"a1.txt", "a2.txt", "a10.txt"})
+        QVERIFY(writeFile(f.in(name), name));
+    f.controller.setInPlace(true);
+    f.list({"a1.txt", "a2.txt", "a10.txt"});
+    QCOMPARE(f.controller.preview().toText(1), f.in("a01.txt"));
+    QVERIFY(!f.controller.undoAvailable());
+    f.dialogs.answers = {true, true};
+
+    f.controller.startRenaming();
+
+    QCOMPARE(f.dialogs.texts(Kind::Question),
+             QStringList{"Rename 2 files in place? Undo Last Run puts the old names back."});
+    QCOMPARE(entries(f.in()), (QStringList{"a01.txt", "a02.txt", "a10.txt"}));
+    QCOMPARE(entries(f.out()), QStringList());
+    QVERIFY(f.controller.undoAvailable());
+
+    f.controller.undoLastRun();
+
+    QCOMPARE(f.dialogs.texts(Kind::Question).size(), 2);
+    QVERIFY(f.dialogs.texts(Kind::Question)[1].contains("It renamed 2 file(s); they get their old names back."));
+    QCOMPARE(entries(f.in()), (QStringList{"a1.txt", "a10.txt", "a2.txt"}));
+    QCOMPARE(f.dialogs.texts(Kind::Message), (QStringList{kDone, "Undone: 2 file(s)."}));
+    QVERIFY(!f.controller.undoAvailable());
+    // The preview follows: the old names are back to be renamed.
+    QCOMPARE(f.controller.preview().check(1).status, RowStatus::New);
+}
+
+void TestRenameRun::undoNamesWhatChanged()
+{
+    // No: nothing is undone. Yes: what still stands as the run left it
+    // goes; a copy changed since stays and is named.
+    Fixture f;
+    for (const char *name : {"a1.txt", "a2.txt"})
+        QVERIFY(writeFile(f.in(name), name));
+    f.list({"a1.txt", "a2.txt"});
+    f.controller.startRenaming();
+    QVERIFY(writeFile(f.out("a2.txt"), "edited since"));
+    f.dialogs.answers = {false, true};
+
+    f.controller.undoLastRun();
+    QCOMPARE(entries(f.out()), (QStringList{"a1.txt", "a2.txt"}));
+    f.controller.undoLastRun();
+
+    QCOMPARE(entries(f.out()), QStringList{"a2.txt"});
+    QCOMPARE(f.dialogs.texts(Kind::Message),
+             (QStringList{kDone, "Undone: 1 file(s).\r\rThese files were left as they are:\r" + f.out("a2.txt")
+                                     + " (the copy was changed after the run, so it is kept)"}));
+    f.controller.undoLastRun();
+    QCOMPARE(f.dialogs.texts(Kind::Message).last(), QStringLiteral("There is no run to undo."));
 }
 
 QTEST_GUILESS_MAIN(TestRenameRun)
