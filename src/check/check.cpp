@@ -398,7 +398,7 @@ RowChecker::RowChecker(const Plan &plan, Mode mode, const Setup &setup)
 {
     d->mode = mode;
     if (plan.inPlace()) {
-        m_inPlace = std::make_unique<InPlace>(plan);
+        m_inPlace = std::make_unique<InPlace>(plan, mode == Mode::Live);
         return;
     }
     d->output.reset(setup.outputFolder >= 0 ? ::fcntl(setup.outputFolder, F_DUPFD_CLOEXEC, 0)

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 // What the run will do with a row, worked out from the file system.
 enum class RowStatus : quint8 {
     Unchecked, // not looked at yet
@@ -136,6 +138,9 @@ public:
     // In place: the open folder of the row checked last, valid until the
     // next check; the rename goes through it.
     int fromFolderHandle() const;
+    // In place: the directory entry of the From checked last (a link
+    // itself, not what it leads to).
+    const struct stat *inPlaceSource() const;
     // In place: the rows in the order a run takes them, so that a row
     // whose To is another row's From comes after it.
     std::vector<int> runOrder() const;

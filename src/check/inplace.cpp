@@ -12,28 +12,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-RowChecker::InPlace::InPlace(const Plan &plan) : m_plan(plan)
+RowChecker::InPlace::InPlace(const Plan &plan, bool live) : m_plan(plan), m_live(live)
 {
     const int n = plan.count();
     m_toNames.resize(size_t(n));
+    m_folderOf.resize(size_t(n));
     m_fromRow.reserve(n);
     m_firstTo.reserve(n);
+    // One number per folder text, though the list may hold it twice.
+    QHash<QStringView, int> folders;
+    quint32 lastIndex = ~quint32(0);
+    int lastFolder = -1;
     for (int row = 0; row < n; ++row) {
+        const quint32 index = plan.fromFolderIndex(row);
+        if (index != lastIndex) {
+            lastIndex = index;
+            lastFolder = *folders.insert(plan.fromFolder(row), folders.value(plan.fromFolder(row), row));
+        }
+        m_folderOf[size_t(row)] = lastFolder;
         m_toNames[size_t(row)] = plan.toName(row);
         m_fromRow.insert(key(row, plan.fromName(row)), row);
     }
     // QHash::insert keeps the last: the first row of each To is wanted.
     for (int row = n - 1; row >= 0; --row)
         m_firstTo.insert(key(row, m_toNames[size_t(row)]), row);
-}
-
-QString RowChecker::InPlace::key(int row, QStringView name) const
-{
-    const QStringView folder = m_plan.fromFolder(row);
-    QString key;
-    key.reserve(folder.size() + name.size());
-    key.append(folder).append(name);
-    return key;
 }
 
 bool RowChecker::InPlace::moves(int row) const
@@ -70,9 +72,14 @@ RowCheck RowChecker::InPlace::check(int row)
     if (fromName.startsWith(QLatin1Char('.')))
         return {RowStatus::NotAFile, StatusDetail::Hidden};
     enterFolder(row);
-    const QByteArray from = QFile::encodeName(fromName.toString());
+    const QByteArray from = fromName.toUtf8();
+    // The entry itself is what a rename moves; a link is taken by what it
+    // leads to, as a copy would be.
+    struct stat &entry = m_source;
     struct stat source {};
-    if (!m_folder.valid() || ::fstatat(m_folder.get(), from.constData(), &source, 0) != 0)
+    if (!m_folder.valid() || ::fstatat(m_folder.get(), from.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0
+        || (S_ISLNK(entry.st_mode) ? ::fstatat(m_folder.get(), from.constData(), &source, 0) != 0
+                                   : (source = entry, false)))
         return {RowStatus::NotAFile, StatusDetail::Missing};
     if (S_ISDIR(source.st_mode))
         return {RowStatus::NotAFile, StatusDetail::Folder};
@@ -81,11 +88,11 @@ RowCheck RowChecker::InPlace::check(int row)
     const QString &toName = m_toNames[size_t(row)];
     if (fromName == toName)
         return {RowStatus::Unchanged, StatusDetail::None};
-    const QString toKey = key(row, toName);
+    const Key toKey = key(row, toName);
     const int first = m_firstTo.value(toKey, row);
     if (first != row)
         return {RowStatus::Clash, StatusDetail::None, first};
-    const QByteArray to = QFile::encodeName(toName);
+    const QByteArray to = toName.toUtf8();
     if (to.size() > m_nameMax)
         return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
     if (m_folderError)
@@ -93,6 +100,9 @@ RowCheck RowChecker::InPlace::check(int row)
     const int other = m_fromRow.value(toKey, -1);
     if (other >= 0 && other != row)
         return {moves(other) ? RowStatus::Chain : RowStatus::Input, StatusDetail::None};
+    // The rename itself finds a file at To, and never replaces it.
+    if (m_live)
+        return {RowStatus::New, StatusDetail::None};
     struct stat there {};
     if (::fstatat(m_folder.get(), to.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
         return {RowStatus::Exists, StatusDetail::None};
@@ -132,6 +142,11 @@ std::vector<int> RowChecker::InPlace::order() const
 int RowChecker::fromFolderHandle() const
 {
     return m_inPlace ? m_inPlace->folderHandle() : -1;
+}
+
+const struct stat *RowChecker::inPlaceSource() const
+{
+    return m_inPlace ? &m_inPlace->source() : nullptr;
 }
 
 std::vector<int> RowChecker::runOrder() const

@@ -14,28 +14,42 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 class RowChecker::InPlace
 {
 public:
-    explicit InPlace(const Plan &plan);
+    InPlace(const Plan &plan, bool live);
 
     RowCheck check(int row);
     int folderHandle() const { return m_folder.get(); }
+    const struct stat &source() const { return m_source; }
     std::vector<int> order() const;
 
 private:
-    // A name in a folder, as one text: the folder's text ends in its
-    // separator, so it cannot run into the name.
-    QString key(int row, QStringView name) const;
+    // A name in a folder: the folder as the first row that has its text,
+    // the name as a view of the plan's text or of m_toNames.
+    struct Key
+    {
+        int folder;
+        QStringView name;
+        friend bool operator==(const Key &a, const Key &b) { return a.folder == b.folder && a.name == b.name; }
+        friend size_t qHash(const Key &key, size_t seed = 0) { return qHashMulti(seed, key.folder, key.name); }
+    };
+    Key key(int row, QStringView name) const { return {m_folderOf[size_t(row)], name}; }
     // True when the row is to be renamed, as far as the plan tells.
     bool moves(int row) const;
     void enterFolder(int row);
 
     const Plan &m_plan;
+    // A run looks at To by renaming without replacing; a preview looks.
+    bool m_live;
+    std::vector<int> m_folderOf;
     // Each From by its key, and the first row of each To.
-    QHash<QString, int> m_fromRow;
-    QHash<QString, int> m_firstTo;
+    QHash<Key, int> m_fromRow;
+    QHash<Key, int> m_firstTo;
     std::vector<QString> m_toNames;
+    struct stat m_source {};
     // The folder of the last row looked at.
     QString m_folderText;
     bool m_folderKnown = false;

@@ -319,24 +319,18 @@ RowOutcome Runner::copy(int row, const RowCheck &check)
     return outcome;
 }
 
-RowOutcome Runner::rename(int row)
+RowOutcome Runner::rename(int row, const RowCheck &check)
 {
-    RowOutcome outcome{RowResult::Renamed, m_checker->check(row), CopyResult::success()};
+    RowOutcome outcome{RowResult::Renamed, check, CopyResult::success()};
     const int folder = m_checker->fromFolderHandle();
-    const QByteArray from = QFile::encodeName(m_plan.fromName(row).toString());
-    const QByteArray to = QFile::encodeName(m_plan.toName(row));
-    struct stat st {};
-    if (::fstatat(folder, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        outcome.result = RowResult::Failed;
-        outcome.copy = CopyResult::failed(CopyFailure::SourceGone);
-        return outcome;
-    }
+    const struct stat &st = *m_checker->inPlaceSource();
+    const QString toName = m_checker->toName(row);
     JournalStep step;
     step.kind = JournalStep::Kind::Rename;
     step.row = row;
     step.folder = m_plan.fromFolder(row).toString();
     step.from = m_plan.fromName(row).toString();
-    step.to = m_plan.toName(row);
+    step.to = toName;
     step.placed = FileStamp::of(st);
     m_watch->intended = true;
     if (m_watch->journal.isOpen()) {
@@ -347,9 +341,9 @@ RowOutcome Runner::rename(int row)
         }
     }
     at(RunPoint::Placing, row);
-    if (const int error = renameWithoutReplacing(folder, from.constData(), to.constData())) {
+    if (const int error = renameWithoutReplacing(folder, step.from.toUtf8().constData(), toName.toUtf8().constData())) {
         outcome.result = error == EEXIST ? RowResult::Refused : RowResult::Failed;
-        outcome.copy = CopyResult::failed(error == EEXIST ? CopyFailure::TargetAppeared : CopyFailure::Folder, error);
+        outcome.copy = CopyResult::failed(error == ENOENT ? CopyFailure::SourceGone : CopyFailure::Folder, error);
         if (error == EEXIST)
             outcome.check = {RowStatus::Exists, StatusDetail::None};
         return outcome;
@@ -420,7 +414,7 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
                 hooks.starting(row);
             m_watch->row = row;
             m_watch->intended = false;
-            outcome = m_plan.inPlace() ? rename(row) : copy(row, outcome.check);
+            outcome = m_plan.inPlace() ? rename(row, outcome.check) : copy(row, outcome.check);
             if (m_watch->intended) {
                 at(RunPoint::Placed, row);
                 const bool placed = isDone(outcome.result);

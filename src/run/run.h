@@ -152,7 +152,7 @@ private:
     void at(RunPoint point, int row);
     RowOutcome check(int row);
     RowOutcome copy(int row, const RowCheck &check);
-    RowOutcome rename(int row);
+    RowOutcome rename(int row, const RowCheck &check);
     // Puts what the run wrote on disk: 0, or the error, kept for later calls.
     int sync();
     bool largeSource(int row) const;
