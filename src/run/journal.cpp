@@ -156,10 +156,24 @@ bool readJournal(const QString &path, RunRecord &record)
         const auto found = byRow.find(row);
         return found == byRow.end() ? nullptr : &record.steps[found->second];
     };
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
+    const QByteArray all = file.readAll();
+    for (qsizetype start = 0; start < all.size();) {
+        qsizetype end = all.indexOf('\n', start);
+        if (end < 0)
+            end = all.size();
+        const QByteArrayView line(all.constData() + start, end - start);
+        start = end + 1;
+        // The most common line, an outcome, is read without a parser.
+        static constexpr QByteArrayView kDone = "{\"done\":";
+        if (line.startsWith(kDone) && line.endsWith('}') && !line.contains(',')) {
+            bool ok = false;
+            const int row = line.sliced(kDone.size(), line.size() - kDone.size() - 1).toInt(&ok);
+            if (JournalStep *step = ok ? stepOf(row) : nullptr)
+                step->done = true;
+            continue;
+        }
         // A run killed while it wrote leaves its last line cut: ignored.
-        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        const QJsonObject o = QJsonDocument::fromJson(line.toByteArray()).object();
         if (o.isEmpty())
             continue;
         if (o.contains(QLatin1String("journal"))) {

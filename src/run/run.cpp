@@ -84,6 +84,8 @@ constexpr int kPrepareBatch = 4096;
 // come out while it goes.
 constexpr qint64 kReportEveryMs = 2000;
 
+// Renames whose checks and intents go ahead of them.
+constexpr int kRenamesAhead = 256;
 // A file whose copy takes a few chunks.
 constexpr qint64 kLargeSource = qint64(4) << 20;
 
@@ -319,40 +321,118 @@ RowOutcome Runner::copy(int row, const RowCheck &check)
     return outcome;
 }
 
-RowOutcome Runner::rename(int row, const RowCheck &check)
+RowOutcome Runner::rename(const JournalStep &step, int folder, const RowCheck &check)
 {
     RowOutcome outcome{RowResult::Renamed, check, CopyResult::success()};
-    const int folder = m_checker->fromFolderHandle();
-    const struct stat &st = *m_checker->inPlaceSource();
-    const QString toName = m_checker->toName(row);
-    JournalStep step;
-    step.kind = JournalStep::Kind::Rename;
-    step.row = row;
-    step.folder = m_plan.fromFolder(row).toString();
-    step.from = m_plan.fromName(row).toString();
-    step.to = toName;
-    step.placed = FileStamp::of(st);
-    m_watch->intended = true;
-    if (m_watch->journal.isOpen()) {
-        if (const int error = m_watch->journal.intent(step)) {
-            outcome.result = RowResult::Failed;
-            outcome.copy = CopyResult::failed(CopyFailure::Journal, error);
-            return outcome;
-        }
-    }
-    at(RunPoint::Placing, row);
-    if (const int error = renameWithoutReplacing(folder, step.from.toUtf8().constData(), toName.toUtf8().constData())) {
+    at(RunPoint::Placing, step.row);
+    if (const int error = renameWithoutReplacing(folder, step.from.toUtf8().constData(), step.to.toUtf8().constData())) {
         outcome.result = error == EEXIST ? RowResult::Refused : RowResult::Failed;
         outcome.copy = CopyResult::failed(error == ENOENT ? CopyFailure::SourceGone : CopyFailure::Folder, error);
         if (error == EEXIST)
             outcome.check = {RowStatus::Exists, StatusDetail::None};
         return outcome;
     }
+    const dev_t device = dev_t(step.placed.device);
     const bool known = std::any_of(m_written.begin(), m_written.end(),
-                                   [&](const auto &written) { return written.first == st.st_dev; });
+                                   [&](const auto &written) { return written.first == device; });
     if (!known)
-        m_written.emplace_back(st.st_dev, UniqueFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0)));
+        m_written.emplace_back(device, UniqueFd(::fcntl(folder, F_DUPFD_CLOEXEC, 0)));
     return outcome;
+}
+
+RowOutcome Runner::checked(int row, const RunHooks &hooks, int journalError)
+{
+    RowOutcome outcome = check(row);
+    if (outcome.result == RowResult::Pending && outcome.check.status == RowStatus::Replaces && hooks.consent) {
+        const StatusDetail refusal = hooks.consent(row, outcome.check);
+        if (refusal != StatusDetail::None) {
+            outcome.result = RowResult::Refused;
+            outcome.check.detail = refusal;
+        }
+    }
+    if (outcome.result == RowResult::Pending && journalError) {
+        outcome.result = RowResult::Failed;
+        outcome.copy = CopyResult::failed(CopyFailure::Journal, journalError);
+    }
+    return outcome;
+}
+
+void Runner::runInPlace(const std::vector<int> &order, const RunHooks &hooks, int journalError)
+{
+    std::vector<RowOutcome> &outcomes = *m_outcomes;
+    const int n = count();
+    // The checks and the intents of a few hundred rows go ahead of their
+    // renames, so that one write announces them all.
+    struct Ahead
+    {
+        RowOutcome outcome;
+        JournalStep step;
+        int folder = -1;
+    };
+    std::vector<Ahead> ahead;
+    std::vector<UniqueFd> folders;
+    for (int first = 0; first < n;) {
+        const int end = std::min(n, first + kRenamesAhead);
+        ahead.assign(size_t(end - first), Ahead());
+        folders.clear();
+        for (int k = first; k < end; ++k) {
+            const int row = order[size_t(k)];
+            Ahead &a = ahead[size_t(k - first)];
+            a.outcome = checked(row, hooks, journalError);
+            if (a.outcome.result != RowResult::Pending)
+                continue;
+            at(RunPoint::Checked, row);
+            a.step.kind = JournalStep::Kind::Rename;
+            a.step.row = row;
+            a.step.folder = m_plan.fromFolder(row).toString();
+            a.step.from = m_plan.fromName(row).toString();
+            a.step.to = m_checker->toName(row);
+            a.step.placed = FileStamp::of(*m_checker->inPlaceSource());
+            const int folder = m_checker->fromFolderHandle();
+            struct stat was {};
+            struct stat now {};
+            if (folders.empty() || (::fstat(folders.back().get(), &was) == 0 && ::fstat(folder, &now) == 0
+                                    && (was.st_ino != now.st_ino || was.st_dev != now.st_dev)))
+                folders.emplace_back(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+            a.folder = folders.back().get();
+            m_watch->journal.queueIntent(a.step);
+        }
+        if (const int error = m_watch->journal.flush()) {
+            for (Ahead &a : ahead)
+                if (a.outcome.result == RowResult::Pending)
+                    a.outcome = {RowResult::Failed, a.outcome.check, CopyResult::failed(CopyFailure::Journal, error)};
+        }
+        for (int k = first; k < end; ++k) {
+            if (hooks.yield)
+                hooks.yield();
+            if (hooks.cancel && hooks.cancel->load())
+                return;
+            const int row = order[size_t(k)];
+            if (hooks.progress)
+                hooks.progress(k, n);
+            Ahead &a = ahead[size_t(k - first)];
+            if (a.outcome.result == RowResult::Pending) {
+                if (hooks.starting)
+                    hooks.starting(row);
+                a.outcome = rename(a.step, a.folder, a.outcome.check);
+                at(RunPoint::Placed, row);
+                m_watch->journal.outcome(row, isDone(a.outcome.result));
+            }
+            outcomes[size_t(row)] = a.outcome;
+            report(row, a.outcome, !isDone(a.outcome.result));
+        }
+        first = end;
+        saveNowAndThen(hooks);
+    }
+}
+
+void Runner::saveNowAndThen(const RunHooks &hooks)
+{
+    if (hooks.done && !m_unreported.empty() && m_sinceSync.elapsed() >= kReportEveryMs) {
+        failUnsaved(*m_outcomes, sync());
+        flushReports(true);
+        m_sinceSync.restart();
+    }
 }
 
 std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
@@ -380,47 +460,35 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
             m_runId = header.id;
     }
     const std::vector<int> order = m_checker->runOrder();
-    QElapsedTimer sinceSync;
-    sinceSync.start();
-    for (int done = 0; done < n; ++done) {
+    m_sinceSync.start();
+    if (m_plan.inPlace())
+        runInPlace(order, hooks, journalError);
+    for (int done = 0; done < n && !m_plan.inPlace(); ++done) {
         yield();
         if (stopped())
             break;
         const int row = order[size_t(done)];
         if (hooks.progress)
             hooks.progress(done, n);
-        RowOutcome outcome = check(row);
-        if (outcome.result == RowResult::Pending && outcome.check.status == RowStatus::Replaces && hooks.consent) {
-            const StatusDetail refusal = hooks.consent(row, outcome.check);
-            if (refusal != StatusDetail::None) {
-                outcome.result = RowResult::Refused;
-                outcome.check.detail = refusal;
-            }
-        }
-        if (outcome.result == RowResult::Pending && journalError) {
-            outcome.result = RowResult::Failed;
-            outcome.copy = CopyResult::failed(CopyFailure::Journal, journalError);
-        }
+        RowOutcome outcome = checked(row, hooks, journalError);
         if (outcome.result == RowResult::Pending) {
             // Rows that wait to be reported are saved and told before a
             // large file, whose copy may take a while.
-            if (hooks.done && !m_unreported.empty() && !m_plan.inPlace() && largeSource(row)) {
+            if (hooks.done && !m_unreported.empty() && largeSource(row)) {
                 failUnsaved(outcomes, sync());
                 flushReports(true);
-                sinceSync.restart();
+                m_sinceSync.restart();
             }
             at(RunPoint::Checked, row);
             if (hooks.starting)
                 hooks.starting(row);
             m_watch->row = row;
             m_watch->intended = false;
-            outcome = m_plan.inPlace() ? rename(row, outcome.check) : copy(row, outcome.check);
+            outcome = copy(row, outcome.check);
             if (m_watch->intended) {
                 at(RunPoint::Placed, row);
                 const bool placed = isDone(outcome.result);
-                m_watch->journal.outcome(row, placed,
-                                         placed && !m_plan.inPlace() ? FileStamp::of(m_copier.lastPlaced())
-                                                                     : FileStamp());
+                m_watch->journal.outcome(row, placed, placed ? FileStamp::of(m_copier.lastPlaced()) : FileStamp());
             }
         }
         outcomes[size_t(row)] = outcome;
@@ -428,11 +496,7 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
         // A stop within a large file: its copy is dropped, the rest not begun.
         if (outcome.result == RowResult::Cancelled)
             break;
-        if (hooks.done && !m_unreported.empty() && sinceSync.elapsed() >= kReportEveryMs) {
-            failUnsaved(outcomes, sync());
-            flushReports(true);
-            sinceSync.restart();
-        }
+        saveNowAndThen(hooks);
     }
     // What the run wrote is on disk before anyone says "Done.".
     const int error = sync();

@@ -11,6 +11,7 @@
 #include "run/copy.h"
 #include "run/journal.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -152,12 +153,18 @@ private:
     void at(RunPoint point, int row);
     RowOutcome check(int row);
     RowOutcome copy(int row, const RowCheck &check);
-    RowOutcome rename(int row, const RowCheck &check);
+    RowOutcome rename(const JournalStep &step, int folder, const RowCheck &check);
+    // A row's check, with the hooks' consent and the journal's state.
+    RowOutcome checked(int row, const RunHooks &hooks, int journalError);
+    void runInPlace(const std::vector<int> &order, const RunHooks &hooks, int journalError);
     // Puts what the run wrote on disk: 0, or the error, kept for later calls.
     int sync();
     bool largeSource(int row) const;
     void report(int row, const RowOutcome &outcome, bool final);
     void flushReports(bool synced);
+    // A run that reports its rows saves them now and then, so they come
+    // out while it goes.
+    void saveNowAndThen(const RunHooks &hooks);
 
     Plan m_plan;
     RunSetup m_setup;
@@ -173,6 +180,7 @@ private:
     // One open folder per file system the run wrote on, to sync.
     std::vector<std::pair<dev_t, UniqueFd>> m_written;
     int m_syncError = 0;
+    QElapsedTimer m_sinceSync;
     QString m_runId;
 };
 

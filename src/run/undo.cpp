@@ -185,30 +185,26 @@ private:
         const QByteArray from = QFile::encodeName(step.from);
         const QByteArray to = QFile::encodeName(step.to);
         const FileStamp atNew = stampAt(folder, to);
-        const FileStamp atOld = stampAt(folder, from);
         if (step.placed.sameFile(atNew)) {
+            // Never over a file: the old name is looked at only when taken.
+            const int error = renameWithoutReplacing(folder, to.constData(), from.constData());
+            if (error == 0) {
+                row.reversed = true;
+                return;
+            }
+            if (error != EEXIST)
+                return failed(row, error);
             // Both names: a rename by link() stopped between its two steps.
-            if (step.placed.sameFile(atOld)) {
+            if (step.placed.sameFile(stampAt(folder, from))) {
                 if (::unlinkat(folder, to.constData(), 0) != 0)
                     return failed(row, errno);
                 row.reversed = true;
                 return;
             }
-            if (atOld.known()) {
-                row.kept = UndoKept::NameTaken;
-                return;
-            }
-            if (const int error = renameWithoutReplacing(folder, to.constData(), from.constData())) {
-                if (error == EEXIST)
-                    row.kept = UndoKept::NameTaken;
-                else
-                    failed(row, error);
-                return;
-            }
-            row.reversed = true;
+            row.kept = UndoKept::NameTaken;
             return;
         }
-        if (step.placed.sameFile(atOld)) {
+        if (step.placed.sameFile(stampAt(folder, from))) {
             // Never renamed, or back already. An empty file of ours may
             // hold the new name, where the rename had to take it first.
             if (maybeNotTaken && atNew.known() && atNew.size == 0)

@@ -209,8 +209,9 @@ void TestUndo::changedSinceTheRun()
         QVERIFY(file.open(QIODevice::Append));
         file.write(" and more");
     } else if (change == "replace") {
-        QVERIFY(QFile::remove(changed));
-        QVERIFY(writeFile(changed, "someone else's"));
+        // Made before the copy goes, so it cannot get the copy's inode.
+        QVERIFY(writeFile(changed + ".new", "someone else's"));
+        QCOMPARE(::rename(QFile::encodeName(changed + ".new").constData(), QFile::encodeName(changed).constData()), 0);
     } else if (change == "remove") {
         QVERIFY(QFile::remove(changed));
     } else {
