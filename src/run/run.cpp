@@ -247,8 +247,7 @@ bool Runner::keepsReplaced() const
         return false;
     if (m_watch->trashLooked)
         return m_watch->trash.has_value();
-    return TrashCan::forFolder(m_folder.get(), m_plan.toFolder(), m_watch->dataHome(), false).has_value()
-        || TrashCan::forFolder(m_folder.get(), m_plan.toFolder(), m_watch->dataHome(), true).has_value();
+    return TrashCan::available(m_folder.get(), m_plan.toFolder(), m_watch->dataHome());
 }
 
 RowOutcome Runner::cancelled()

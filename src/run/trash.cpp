@@ -86,14 +86,22 @@ bool openTrash(const QString &path, UniqueFd &files, UniqueFd &info)
     return files.valid() && info.valid();
 }
 
-std::optional<TrashCan> TrashCan::forFolder(int folder, const QString &folderPath, const QString &dataHome,
-                                            bool make)
+namespace {
+
+// Where the trash of a folder's file system is, before anything is made:
+// the open folder that holds (or is to hold) it and its name there.
+struct TrashSpot
 {
-    struct stat folderStat {};
-    if (::fstat(folder, &folderStat) != 0)
-        return std::nullopt;
-    TrashCan can;
-    UniqueFd trash;
+    UniqueFd parent;
+    QByteArray name;
+    QString path;
+    QString relativeTo; // empty for the home trash
+};
+
+std::optional<TrashSpot> spotFor(const struct stat &folderStat, int folder, const QString &folderPath,
+                                 const QString &dataHome, bool make)
+{
+    TrashSpot spot;
     // The home trash, where the home's data folder is on the same file
     // system (the nearest folder of it that exists tells).
     QString home = dataHome;
@@ -101,40 +109,80 @@ std::optional<TrashCan> TrashCan::forFolder(int folder, const QString &folderPat
     while (!home.isEmpty() && !deviceOf(QFile::encodeName(home), homeDevice))
         home = home.section(QLatin1Char('/'), 0, -2);
     if (!home.isEmpty() && homeDevice == folderStat.st_dev) {
-        if (make && !QDir().mkpath(dataHome + QStringLiteral("/Trash")))
+        if (make && !QDir().mkpath(dataHome))
             return std::nullopt;
-        const UniqueFd data(::open(QFile::encodeName(dataHome).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        trash.reset(data.valid() ? ownFolder(data.get(), "Trash", false) : -1);
-        can.m_path = dataHome + QStringLiteral("/Trash");
-    } else {
-        QByteArray where = pathOf(folder);
-        if (where.isEmpty())
-            where = QFile::encodeName(folderPath);
-        const QByteArray top = topOf(where, folderStat.st_dev);
-        const UniqueFd topFd(::open(top.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        if (!topFd.valid())
-            return std::nullopt;
-        const QByteArray uid = QByteArray::number(::geteuid());
-        const QString topText = QFile::decodeName(top == "/" ? QByteArray() : top);
-        // $topdir/.Trash shared by all, sticky, never a link; else one of
-        // our own.
-        struct stat shared {};
-        if (::fstatat(topFd.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode)
-            && (shared.st_mode & S_ISVTX)) {
-            const UniqueFd sharedFd(::openat(topFd.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            trash.reset(sharedFd.valid() ? ownFolder(sharedFd.get(), uid.constData(), make) : -1);
-            can.m_path = topText + QStringLiteral("/.Trash/") + QString::fromLatin1(uid);
-        }
-        if (!trash.valid()) {
-            trash.reset(ownFolder(topFd.get(), (".Trash-" + uid).constData(), make));
-            can.m_path = topText + QStringLiteral("/.Trash-") + QString::fromLatin1(uid);
-        }
-        can.m_relativeTo = topText + QLatin1Char('/');
+        spot.parent.reset(::open(QFile::encodeName(make ? dataHome : home).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        spot.name = make || home == dataHome ? QByteArray("Trash") : QByteArray();
+        spot.path = dataHome + QStringLiteral("/Trash");
+        return spot.parent.valid() ? std::optional<TrashSpot>(std::move(spot)) : std::nullopt;
     }
+    QByteArray where = pathOf(folder);
+    if (where.isEmpty())
+        where = QFile::encodeName(folderPath);
+    const QByteArray top = topOf(where, folderStat.st_dev);
+    UniqueFd topFd(::open(top.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!topFd.valid())
+        return std::nullopt;
+    const QByteArray uid = QByteArray::number(::geteuid());
+    const QString topText = QFile::decodeName(top == "/" ? QByteArray() : top);
+    spot.relativeTo = topText + QLatin1Char('/');
+    // $topdir/.Trash shared by all, sticky, never a link, with a folder of
+    // ours in it; else one of our own beside it.
+    struct stat shared {};
+    if (::fstatat(topFd.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode)
+        && (shared.st_mode & S_ISVTX)) {
+        UniqueFd sharedFd(::openat(topFd.get(), ".Trash", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat own {};
+        if (sharedFd.valid()
+            && (::fstatat(sharedFd.get(), uid.constData(), &own, AT_SYMLINK_NOFOLLOW) == 0
+                || ::faccessat(sharedFd.get(), ".", W_OK | X_OK, AT_EACCESS) == 0)) {
+            spot.parent = std::move(sharedFd);
+            spot.name = uid;
+            spot.path = topText + QStringLiteral("/.Trash/") + QString::fromLatin1(uid);
+            return spot;
+        }
+    }
+    spot.parent = std::move(topFd);
+    spot.name = ".Trash-" + uid;
+    spot.path = topText + QStringLiteral("/.Trash-") + QString::fromLatin1(uid);
+    return spot;
+}
+
+} // namespace
+
+bool TrashCan::available(int folder, const QString &folderPath, const QString &dataHome)
+{
+    struct stat folderStat {};
+    if (::fstat(folder, &folderStat) != 0)
+        return false;
+    const std::optional<TrashSpot> spot = spotFor(folderStat, folder, folderPath, dataHome, false);
+    if (!spot)
+        return false;
+    // There already, or it can be made where it goes.
+    if (!spot->name.isEmpty()) {
+        struct stat there {};
+        if (::fstatat(spot->parent.get(), spot->name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+            return S_ISDIR(there.st_mode) && there.st_uid == ::geteuid() && there.st_dev == folderStat.st_dev;
+    }
+    return ::faccessat(spot->parent.get(), ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::optional<TrashCan> TrashCan::forFolder(int folder, const QString &folderPath, const QString &dataHome)
+{
+    struct stat folderStat {};
+    if (::fstat(folder, &folderStat) != 0)
+        return std::nullopt;
+    const std::optional<TrashSpot> spot = spotFor(folderStat, folder, folderPath, dataHome, true);
+    if (!spot)
+        return std::nullopt;
+    const UniqueFd trash(ownFolder(spot->parent.get(), spot->name.constData(), true));
     if (!trash.valid())
         return std::nullopt;
-    can.m_files.reset(ownFolder(trash.get(), "files", make));
-    can.m_info.reset(ownFolder(trash.get(), "info", make));
+    TrashCan can;
+    can.m_path = spot->path;
+    can.m_relativeTo = spot->relativeTo;
+    can.m_files.reset(ownFolder(trash.get(), "files", true));
+    can.m_info.reset(ownFolder(trash.get(), "info", true));
     if (!can.m_files.valid() || !can.m_info.valid())
         return std::nullopt;
     struct stat filesStat {};

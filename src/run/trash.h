@@ -22,11 +22,12 @@ class TrashCan
 {
 public:
     // The trash for files in the open folder `folder`, whose path is
-    // `folderPath`; made as needed when `make`. None where the folder's
-    // file system can have none (its top cannot be written, or a folder
-    // there is a link or not ours).
-    static std::optional<TrashCan> forFolder(int folder, const QString &folderPath,
-                                             const QString &dataHome, bool make = true);
+    // `folderPath`, made as needed. None where the folder's file system
+    // can have none (its top cannot be written, or a folder there is a
+    // link or not ours).
+    static std::optional<TrashCan> forFolder(int folder, const QString &folderPath, const QString &dataHome);
+    // True when forFolder() would give one; makes nothing.
+    static bool available(int folder, const QString &folderPath, const QString &dataHome);
 
     // Where it is: the folder holding files/ and info/.
     const QString &path() const { return m_path; }

@@ -123,10 +123,12 @@ private:
             row.reversed = true;
             return;
         }
-        if (!now.known())
-            row.kept = error == ENOENT ? UndoKept::CopyGone : UndoKept::Failed, row.error = error == ENOENT ? 0 : error;
-        else
+        if (now.known())
             row.kept = step.placed.sameFile(now) ? UndoKept::CopyChanged : UndoKept::CopyReplaced;
+        else if (error == ENOENT)
+            row.kept = UndoKept::CopyGone;
+        else
+            failed(row, error);
     }
 
     void restoreReplaced(int folder, const JournalStep &step, bool maybeNotTaken, UndoRow &row)

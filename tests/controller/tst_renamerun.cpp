@@ -123,6 +123,7 @@ private slots:
     void consentBeforeReplacing();
     void fileAppearedAfterThePreview();
     void failedSyncNamesEveryRow();
+    void noTrashAsksToDeleteForGood();
     void inPlaceAsksThenUndoes();
     void undoNamesWhatChanged();
 };
@@ -601,6 +602,38 @@ void TestRenameRun::failedSyncNamesEveryRow()
              (QStringList{kNotWritten + f.in("a1.txt") + reason + '\r' + f.in("a2.txt") + reason + '\r'
                               + f.in("a3.txt") + reason,
                           kDone}));
+}
+
+void TestRenameRun::noTrashAsksToDeleteForGood()
+{
+    // The home's data folder on another file system, and a top folder the
+    // user may not write: no trash for the output folder, and the question
+    // says so before anything is replaced.
+    Fixture f;
+    struct stat shm {};
+    struct stat here {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(f.dir.path()).constData(), &here) != 0
+        || shm.st_dev == here.st_dev)
+        QSKIP("needs /dev/shm on a file system of its own");
+    QVERIFY(writeFile(f.in("a1.txt"), "new"));
+    QVERIFY(writeFile(f.out("a1.txt"), "there before"));
+    f.list({"a1.txt"});
+    for (const QString &path : {f.dir.path(), f.in(), f.out()})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(f.out("a1.txt")).constData(), 0666), 0);
+    const std::optional<QString> asked = runInChild(ChildUser::Nobody, [&] {
+        QTemporaryDir data(QStringLiteral("/dev/shm/zerofold-data-XXXXXX"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        f.dialogs.answers = {false};
+        f.controller.startRenaming();
+        return f.dialogs.texts(Kind::Question).join('\n');
+    });
+    if (!asked)
+        QSKIP("Could not run a child process as user nobody.");
+    QVERIFY2(asked->contains("The replaced files will be deleted for good: their file system has no Trash. Replace "
+                             "them? No writes nothing."),
+             qPrintable(*asked));
+    QCOMPARE(readFile(f.out("a1.txt")), QByteArray("there before"));
 }
 
 void TestRenameRun::inPlaceAsksThenUndoes()
