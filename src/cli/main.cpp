@@ -327,17 +327,14 @@ private:
                                                  : QStringLiteral("not undone");
             const QString rows = QString::number(run.doneRows());
             if (m_o.json) {
-                out += "{\"run\":";
-                appendJsonString(out, run.header.id);
-                out += ",\"time\":";
-                appendJsonString(out, run.header.time);
-                out += ",\"mode\":";
-                appendJsonString(out, runModeName(run.header.mode));
-                out += ",\"rows\":" + rows.toUtf8() + ",\"folder\":";
-                appendJsonString(out, run.header.folder);
-                out += ",\"undone\":";
-                appendJsonString(out, undone);
-                out += "}\n";
+                QByteArray object = "{";
+                appendJsonField(object, "run", run.header.id);
+                appendJsonField(object, "time", run.header.time);
+                appendJsonField(object, "mode", runModeName(run.header.mode));
+                object += ",\"rows\":" + rows.toUtf8();
+                appendJsonField(object, "folder", run.header.folder);
+                appendJsonField(object, "undone", undone);
+                out += object + "}\n";
             } else {
                 appendShown(out, QStringLiteral("%1  %2  %3  %4 rows  %5  %6\n")
                                      .arg(run.header.id.rightJustified(3), run.header.time,
@@ -369,17 +366,13 @@ private:
             const QString word = row.reversed ? QStringLiteral("undone") : QStringLiteral("kept");
             const QString reason = undoKeptText(row);
             if (m_o.json) {
-                out += "{\"path\":";
-                appendJsonString(out, row.path);
-                if (!row.oldPath.isEmpty()) {
-                    out += ",\"oldPath\":";
-                    appendJsonString(out, row.oldPath);
-                }
-                out += ",\"result\":";
-                appendJsonString(out, word);
-                out += ",\"reason\":";
-                appendJsonString(out, reason);
-                out += "}\n";
+                QByteArray object = "{";
+                appendJsonField(object, "path", row.path);
+                if (!row.oldPath.isEmpty())
+                    appendJsonField(object, "oldPath", row.oldPath);
+                appendJsonField(object, "result", word);
+                appendJsonField(object, "reason", reason);
+                out += object + "}\n";
             } else if (!m_o.quiet) {
                 out += word.leftJustified(12).toUtf8();
                 appendShown(out, row.path);

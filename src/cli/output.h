@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "core/json.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -78,8 +80,6 @@ void appendShown(QByteArray &out, QStringView text);
 // The same, as text for a message.
 QString shownName(const QString &text);
 
-// Appends `text` to `out` as a JSON string, quotes included.
-void appendJsonString(QByteArray &out, const QString &text);
 
 // A one-line bar on a terminal: redrawn when the shown share changes, so
 // a million rows cost at most a thousand redraws. Does nothing when off.

@@ -6,6 +6,8 @@
 // after each step, read back by undo and by the list of runs.
 #include "run/journal.h"
 
+#include "core/json.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -94,32 +96,6 @@ RunMode modeFrom(const QString &text)
 
 } // namespace
 
-namespace journaldetail {
-
-void appendJsonString(QByteArray &out, QStringView text)
-{
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (const char c : utf8) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            out += "\\u00";
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
-} // namespace journaldetail
-
-using journaldetail::appendJsonString;
 
 FileStamp FileStamp::of(const struct stat &st)
 {
@@ -313,16 +289,12 @@ int JournalWriter::begin(const QString &folder, JournalHeader &header)
     header.id = QString::number(id);
     header.time = QDateTime::currentDateTime().toOffsetFromUtc(QDateTime::currentDateTime().offsetFromUtc())
                       .toString(Qt::ISODate);
-    QByteArray line = "{\"journal\":\"zerofold\",\"format\":1,\"id\":";
-    appendJsonString(line, header.id);
-    line += ",\"version\":";
-    appendJsonString(line, header.version);
-    line += ",\"time\":";
-    appendJsonString(line, header.time);
-    line += ",\"mode\":";
-    appendJsonString(line, runModeName(header.mode));
-    line += ",\"folder\":";
-    appendJsonString(line, header.folder);
+    QByteArray line = "{\"journal\":\"zerofold\",\"format\":1";
+    appendJsonField(line, "id", header.id);
+    appendJsonField(line, "version", header.version);
+    appendJsonField(line, "time", header.time);
+    appendJsonField(line, "mode", runModeName(header.mode));
+    appendJsonField(line, "folder", header.folder);
     line += ",\"rows\":";
     appendNumber(line, header.rows);
     line += "}\n";
@@ -367,10 +339,8 @@ void JournalWriter::stepJson(const JournalStep &step)
     m_buffer += step.kind == JournalStep::Kind::Rename ? "\"rename\""
         : step.kind == JournalStep::Kind::Replace      ? "\"replace\""
                                                        : "\"copy\"";
-    m_buffer += ",\"from\":";
-    appendJsonString(m_buffer, step.from);
-    m_buffer += ",\"to\":";
-    appendJsonString(m_buffer, step.to);
+    appendJsonField(m_buffer, "from", step.from);
+    appendJsonField(m_buffer, "to", step.to);
     if (step.placed.known()) {
         m_buffer += ",\"placed\":";
         appendStamp(m_buffer, step.placed);
@@ -381,10 +351,8 @@ void JournalWriter::stepJson(const JournalStep &step)
         if (!step.trash.isEmpty()) {
             m_buffer += ",\"kept\":";
             appendStamp(m_buffer, step.kept);
-            m_buffer += ",\"trash\":";
-            appendJsonString(m_buffer, step.trash);
-            m_buffer += ",\"trashName\":";
-            appendJsonString(m_buffer, step.trashName);
+            appendJsonField(m_buffer, "trash", step.trash);
+            appendJsonField(m_buffer, "trashName", step.trashName);
         }
     }
     m_buffer += "}\n";

@@ -142,8 +142,3 @@ private:
     QString m_folder;
     int m_error = 0;
 };
-
-namespace journaldetail {
-// Appends `text` to `out` as a JSON string, quotes included.
-void appendJsonString(QByteArray &out, QStringView text);
-} // namespace journaldetail
