@@ -105,6 +105,7 @@ public:
     JournalWriter journal;
     int row = -1;
     bool intended = false; // the row's intent is in the journal
+    bool stampAnnounced = false; // with the copy's identity
     std::optional<TrashCan> trash;
     bool trashLooked = false;
 
@@ -113,6 +114,7 @@ public:
         JournalStep step = base(JournalStep::Kind::Copy);
         if (copy)
             step.placed = FileStamp::of(*copy);
+        stampAnnounced = copy != nullptr;
         return announce(step);
     }
 
@@ -483,11 +485,15 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
                 hooks.starting(row);
             m_watch->row = row;
             m_watch->intended = false;
+            m_watch->stampAnnounced = false;
             outcome = copy(row, outcome.check);
             if (m_watch->intended) {
                 at(RunPoint::Placed, row);
                 const bool placed = isDone(outcome.result);
-                m_watch->journal.outcome(row, placed, placed ? FileStamp::of(m_copier.lastPlaced()) : FileStamp());
+                // An empty file's identity is known only once it is made.
+                m_watch->journal.outcome(row, placed,
+                                         placed && !m_watch->stampAnnounced ? FileStamp::of(m_copier.lastPlaced())
+                                                                            : FileStamp());
             }
         }
         outcomes[size_t(row)] = outcome;
@@ -541,6 +547,8 @@ int Runner::sync()
 {
     if (m_written.empty())
         return m_syncError;
+    // The journal is on disk wherever the run's files are put there.
+    m_watch->journal.sync();
     std::vector<std::pair<dev_t, UniqueFd>> written = std::move(m_written);
     m_written.clear();
     // One sync of each file system written costs less than one per file.
