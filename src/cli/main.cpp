@@ -459,6 +459,8 @@ private:
         std::vector<bool> reported(size_t(n), false);
         RunHooks hooks;
         hooks.cancel = &g_stop;
+        // Quiet, no row is printed as it comes: one sync at the end saves them.
+        hooks.reportWhileRunning = !m_o.quiet;
         hooks.progress = [&](int done, int count) { m_bar.show(m_o.inPlace ? "renaming" : "copying", done, count); };
         hooks.consent = [&](int, const RowCheck &) {
             return m_o.noClobber ? StatusDetail::NoClobber : StatusDetail::None;

@@ -11,11 +11,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 #include <cerrno>
@@ -36,17 +35,20 @@ QString xdgFolder(const char *variable, const char *fallback)
     return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
 }
 
-void appendNumber(QByteArray &out, qint64 n)
+template<typename Number>
+void appendNumber(QByteArray &out, Number n)
 {
-    out += QByteArray::number(n);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end - digits);
 }
 
 void appendStamp(QByteArray &out, const FileStamp &stamp)
 {
     out += '[';
-    out += QByteArray::number(stamp.device);
+    appendNumber(out, stamp.device);
     out += ',';
-    out += QByteArray::number(stamp.inode);
+    appendNumber(out, stamp.inode);
     out += ',';
     appendNumber(out, stamp.size);
     out += ',';
@@ -54,20 +56,158 @@ void appendStamp(QByteArray &out, const FileStamp &stamp)
     out += ']';
 }
 
-FileStamp stampFrom(const QJsonValue &value)
+// One line of the journal: a flat JSON object as this file writes them
+// (texts, whole numbers, arrays of whole numbers), read without a general
+// parser, so that the journal of a large run reads in a blink.
+class Line
 {
-    const QJsonArray a = value.toArray();
-    FileStamp stamp;
-    if (a.size() != 4)
+public:
+    // False for a line cut short by a kill, or one this file never wrote.
+    bool parse(QByteArrayView text)
+    {
+        m_fields.clear();
+        qsizetype at = 0;
+        const auto skip = [&] {
+            while (at < text.size() && (text[at] == ' ' || text[at] == '\r'))
+                ++at;
+        };
+        skip();
+        if (at >= text.size() || text[at++] != '{')
+            return false;
+        for (;;) {
+            skip();
+            if (at < text.size() && text[at] == '}' && m_fields.isEmpty())
+                break;
+            if (at >= text.size() || text[at++] != '"')
+                return false;
+            const qsizetype keyEnd = text.indexOf('"', at);
+            if (keyEnd < 0)
+                return false;
+            Field field{text.sliced(at, keyEnd - at), {}, 0};
+            at = keyEnd + 1;
+            skip();
+            if (at >= text.size() || text[at++] != ':')
+                return false;
+            skip();
+            if (at >= text.size())
+                return false;
+            const qsizetype valueStart = at;
+            field.kind = text[at];
+            if (field.kind == '"') {
+                for (++at; at < text.size() && text[at] != '"'; ++at)
+                    at += text[at] == '\\' ? 1 : 0;
+                if (at >= text.size())
+                    return false;
+                field.raw = text.sliced(valueStart + 1, at - valueStart - 1);
+                ++at;
+            } else if (field.kind == '[') {
+                const qsizetype close = text.indexOf(']', at);
+                if (close < 0)
+                    return false;
+                field.raw = text.sliced(at + 1, close - at - 1);
+                at = close + 1;
+            } else {
+                while (at < text.size() && text[at] != ',' && text[at] != '}')
+                    ++at;
+                field.raw = text.sliced(valueStart, at - valueStart).trimmed();
+            }
+            m_fields.append(field);
+            skip();
+            if (at < text.size() && text[at] == ',') {
+                ++at;
+                continue;
+            }
+            if (at < text.size() && text[at] == '}')
+                break;
+            return false;
+        }
+        return true;
+    }
+
+    bool has(QByteArrayView key) const { return find(key) != nullptr; }
+
+    QString text(QByteArrayView key) const
+    {
+        const Field *field = find(key);
+        if (!field || field->kind != '"')
+            return QString();
+        if (!field->raw.contains('\\'))
+            return QString::fromUtf8(field->raw);
+        QByteArray bytes;
+        QString out;
+        const QByteArrayView raw = field->raw;
+        for (qsizetype i = 0; i < raw.size(); ++i) {
+            if (raw[i] != '\\' || i + 1 >= raw.size()) {
+                bytes += raw[i];
+                continue;
+            }
+            const char c = raw[++i];
+            if (c == 'u' && i + 4 < raw.size()) {
+                out += QString::fromUtf8(bytes);
+                bytes.clear();
+                out += QChar(char16_t(raw.sliced(i + 1, 4).toUShort(nullptr, 16)));
+                i += 4;
+                continue;
+            }
+            bytes += c == 'n' ? '\n' : c == 't' ? '\t' : c == 'r' ? '\r' : c == 'b' ? '\b' : c == 'f' ? '\f' : c;
+        }
+        return out + QString::fromUtf8(bytes);
+    }
+
+    qint64 number(QByteArrayView key, qint64 otherwise = -1) const
+    {
+        const Field *field = find(key);
+        bool ok = false;
+        const qint64 value = field ? field->raw.toLongLong(&ok) : 0;
+        return ok ? value : otherwise;
+    }
+
+    // The whole numbers of an array.
+    std::vector<QByteArrayView> items(QByteArrayView key) const
+    {
+        std::vector<QByteArrayView> out;
+        const Field *field = find(key);
+        if (!field || field->kind != '[')
+            return out;
+        for (qsizetype at = 0; at <= field->raw.size();) {
+            qsizetype comma = field->raw.indexOf(',', at);
+            if (comma < 0)
+                comma = field->raw.size();
+            out.push_back(field->raw.sliced(at, comma - at).trimmed());
+            at = comma + 1;
+        }
+        return out;
+    }
+
+    FileStamp stamp(QByteArrayView key) const
+    {
+        const std::vector<QByteArrayView> parts = items(key);
+        FileStamp stamp;
+        if (parts.size() != 4)
+            return stamp;
+        stamp.device = parts[0].toULongLong();
+        stamp.inode = parts[1].toULongLong();
+        stamp.size = parts[2].toLongLong();
+        stamp.mtimeNs = parts[3].toLongLong();
         return stamp;
-    // Device and inode numbers may pass 2^53; they are written as whole
-    // numbers and read back through their text.
-    stamp.device = a[0].toVariant().toULongLong();
-    stamp.inode = a[1].toVariant().toULongLong();
-    stamp.size = a[2].toVariant().toLongLong();
-    stamp.mtimeNs = a[3].toVariant().toLongLong();
-    return stamp;
-}
+    }
+
+private:
+    struct Field
+    {
+        QByteArrayView key;
+        QByteArrayView raw; // a text without its quotes, an array without its brackets
+        char kind;          // '"', '[' or the first character of a number or word
+    };
+    const Field *find(QByteArrayView key) const
+    {
+        for (const Field &field : m_fields)
+            if (field.key == key)
+                return &field;
+        return nullptr;
+    }
+    QVarLengthArray<Field, 16> m_fields;
+};
 
 // The journals' ids in `folder`, as numbers, ascending.
 std::vector<qint64> journalIds(const QString &folder)
@@ -133,79 +273,69 @@ bool readJournal(const QString &path, RunRecord &record)
         return found == byRow.end() ? nullptr : &record.steps[found->second];
     };
     const QByteArray all = file.readAll();
+    Line o;
     for (qsizetype start = 0; start < all.size();) {
         qsizetype end = all.indexOf('\n', start);
         if (end < 0)
             end = all.size();
         const QByteArrayView line(all.constData() + start, end - start);
         start = end + 1;
-        // The most common line, an outcome, is read without a parser.
-        static constexpr QByteArrayView kDone = "{\"done\":";
-        if (line.startsWith(kDone) && line.endsWith('}') && !line.contains(',')) {
-            bool ok = false;
-            const int row = line.sliced(kDone.size(), line.size() - kDone.size() - 1).toInt(&ok);
-            if (JournalStep *step = ok ? stepOf(row) : nullptr)
-                step->done = true;
-            continue;
-        }
         // A run killed while it wrote leaves its last line cut: ignored.
-        const QJsonObject o = QJsonDocument::fromJson(line.toByteArray()).object();
-        if (o.isEmpty())
+        if (!o.parse(line))
             continue;
-        if (o.contains(QLatin1String("journal"))) {
-            headed = true;
-            JournalHeader &h = record.header;
-            h.id = o.value(QLatin1String("id")).toString();
-            h.time = o.value(QLatin1String("time")).toString();
-            h.mode = modeFrom(o.value(QLatin1String("mode")).toString());
-            h.folder = o.value(QLatin1String("folder")).toString();
-            h.version = o.value(QLatin1String("version")).toString();
-            h.rows = o.value(QLatin1String("rows")).toInt();
-        } else if (o.contains(QLatin1String("step"))) {
+        if (o.has("done")) {
+            if (JournalStep *step = stepOf(int(o.number("done")))) {
+                step->done = true;
+                const FileStamp placed = o.stamp("placed");
+                if (placed.known())
+                    step->placed = placed;
+            }
+        } else if (o.has("step")) {
             JournalStep step;
-            const QString kind = o.value(QLatin1String("step")).toString();
+            const QString kind = o.text("step");
             step.kind = kind == QLatin1String("rename") ? JournalStep::Kind::Rename
                 : kind == QLatin1String("replace")      ? JournalStep::Kind::Replace
                                                         : JournalStep::Kind::Copy;
-            step.row = o.value(QLatin1String("row")).toInt(-1);
+            step.row = int(o.number("row"));
             step.folder = folder;
-            step.from = o.value(QLatin1String("from")).toString();
-            step.to = o.value(QLatin1String("to")).toString();
-            step.placed = stampFrom(o.value(QLatin1String("placed")));
-            step.old = stampFrom(o.value(QLatin1String("old")));
-            step.kept = stampFrom(o.value(QLatin1String("kept")));
-            step.trash = o.value(QLatin1String("trash")).toString();
-            step.trashName = o.value(QLatin1String("trashName")).toString();
+            step.from = o.text("from");
+            step.to = o.text("to");
+            step.placed = o.stamp("placed");
+            step.old = o.stamp("old");
+            step.kept = o.stamp("kept");
+            step.trash = o.text("trash");
+            step.trashName = o.text("trashName");
             if (JournalStep *earlier = stepOf(step.row)) {
                 *earlier = step;
             } else {
                 byRow.emplace(step.row, record.steps.size());
                 record.steps.push_back(step);
             }
-        } else if (o.contains(QLatin1String("folder"))) {
-            folder = o.value(QLatin1String("folder")).toString();
-        } else if (o.contains(QLatin1String("done"))) {
-            if (JournalStep *step = stepOf(o.value(QLatin1String("done")).toInt(-1))) {
-                step->done = true;
-                const FileStamp placed = stampFrom(o.value(QLatin1String("placed")));
-                if (placed.known())
-                    step->placed = placed;
-            }
-        } else if (o.contains(QLatin1String("failed"))) {
-            if (JournalStep *step = stepOf(o.value(QLatin1String("failed")).toInt(-1)))
+        } else if (o.has("journal")) {
+            headed = true;
+            JournalHeader &h = record.header;
+            h.id = o.text("id");
+            h.time = o.text("time");
+            h.mode = modeFrom(o.text("mode"));
+            h.folder = o.text("folder");
+            h.version = o.text("version");
+            h.rows = int(o.number("rows", 0));
+        } else if (o.has("folder")) {
+            folder = o.text("folder");
+        } else if (o.has("failed")) {
+            if (JournalStep *step = stepOf(int(o.number("failed"))))
                 step->failed = true;
-        } else if (o.contains(QLatin1String("undoing"))) {
-            for (const QJsonValue row : o.value(QLatin1String("undoing")).toArray())
-                if (JournalStep *step = stepOf(row.toInt(-1)))
+        } else if (o.has("undoing")) {
+            for (const QByteArrayView row : o.items("undoing"))
+                if (JournalStep *step = stepOf(int(row.toLongLong())))
                     step->undoing = true;
-        } else if (o.contains(QLatin1String("undone"))) {
-            if (JournalStep *step = stepOf(o.value(QLatin1String("undone")).toInt(-1)))
+        } else if (o.has("undone")) {
+            if (JournalStep *step = stepOf(int(o.number("undone"))))
                 step->undone = true;
-        } else if (o.contains(QLatin1String("undo"))) {
-            const QString what = o.value(QLatin1String("undo")).toString();
+        } else if (o.has("undo")) {
             record.undoBegun = true;
-            record.undoEnded = record.undoEnded || what == QLatin1String("end");
-        } else if (o.contains(QLatin1String("end"))) {
+            record.undoEnded = record.undoEnded || o.text("undo") == QLatin1String("end");
+        } else if (o.has("end")) {
             record.ended = true;
         }
     }
@@ -405,7 +535,8 @@ int JournalWriter::flush()
         data += n;
         left -= n;
     }
-    m_buffer.clear();
+    // The room stays for the next lines.
+    m_buffer.resize(0);
     return m_error;
 }
 

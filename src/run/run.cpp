@@ -372,6 +372,7 @@ void Runner::runInPlace(const std::vector<int> &order, const RunHooks &hooks, in
     };
     std::vector<Ahead> ahead;
     std::vector<UniqueFd> folders;
+    QString lastFolder;
     for (int first = 0; first < n;) {
         const int end = std::min(n, first + kRenamesAhead);
         ahead.assign(size_t(end - first), Ahead());
@@ -385,16 +386,20 @@ void Runner::runInPlace(const std::vector<int> &order, const RunHooks &hooks, in
             at(RunPoint::Checked, row);
             a.step.kind = JournalStep::Kind::Rename;
             a.step.row = row;
-            a.step.folder = m_plan.fromFolder(row).toString();
+            // One text per folder, shared by its rows.
+            if (m_plan.fromFolder(row) != lastFolder)
+                a.step.folder = m_plan.fromFolder(row).toString();
+            else
+                a.step.folder = lastFolder;
             a.step.from = m_plan.fromName(row).toString();
             a.step.to = m_checker->toName(row);
             a.step.placed = FileStamp::of(*m_checker->inPlaceSource());
-            const int folder = m_checker->fromFolderHandle();
-            struct stat was {};
-            struct stat now {};
-            if (folders.empty() || (::fstat(folders.back().get(), &was) == 0 && ::fstat(folder, &now) == 0
-                                    && (was.st_ino != now.st_ino || was.st_dev != now.st_dev)))
-                folders.emplace_back(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+            // The checker's handle on the row's folder, kept while the
+            // chunk's renames need it.
+            if (folders.empty() || a.step.folder != lastFolder) {
+                folders.emplace_back(::fcntl(m_checker->fromFolderHandle(), F_DUPFD_CLOEXEC, 0));
+                lastFolder = a.step.folder;
+            }
             a.folder = folders.back().get();
             m_watch->journal.queueIntent(a.step);
         }
@@ -429,7 +434,7 @@ void Runner::runInPlace(const std::vector<int> &order, const RunHooks &hooks, in
 
 void Runner::saveNowAndThen(const RunHooks &hooks)
 {
-    if (hooks.done && !m_unreported.empty() && m_sinceSync.elapsed() >= kReportEveryMs) {
+    if (hooks.done && hooks.reportWhileRunning && !m_unreported.empty() && m_sinceSync.elapsed() >= kReportEveryMs) {
         failUnsaved(*m_outcomes, sync());
         flushReports(true);
         m_sinceSync.restart();
@@ -475,7 +480,7 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
         if (outcome.result == RowResult::Pending) {
             // Rows that wait to be reported are saved and told before a
             // large file, whose copy may take a while.
-            if (hooks.done && !m_unreported.empty() && largeSource(row)) {
+            if (hooks.done && hooks.reportWhileRunning && !m_unreported.empty() && largeSource(row)) {
                 failUnsaved(outcomes, sync());
                 flushReports(true);
                 m_sinceSync.restart();

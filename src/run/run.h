@@ -98,6 +98,9 @@ struct RunHooks
     // Each row once its result is final (after the sync that saves it), in
     // the order the rows were taken.
     std::function<void(int row, const RowOutcome &outcome)> done;
+    // Rows are saved now and then (every two seconds, and before a large
+    // file) so that they are reported while the run goes; false: at its end.
+    bool reportWhileRunning = true;
     // Look at every input first, in parts that yield, where the checks of
     // To paths that hold files will need them.
     bool prepareInputs = false;
