@@ -460,8 +460,16 @@ void JournalWriter::folderRecord(const QString &folder)
     m_buffer += "}\n";
 }
 
+void JournalWriter::discard()
+{
+    m_fd.reset();
+    m_buffer.resize(0);
+    QFile::remove(m_path);
+}
+
 void JournalWriter::stepJson(const JournalStep &step)
 {
+    m_steps = true;
     folderRecord(step.folder);
     m_buffer += "{\"row\":";
     appendNumber(m_buffer, step.row);

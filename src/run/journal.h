@@ -119,6 +119,10 @@ public:
     int append(const QString &path);
     bool isOpen() const { return m_fd.valid(); }
     const QString &path() const { return m_path; }
+    // True once a step was announced.
+    bool hasSteps() const { return m_steps; }
+    // Closes and removes the journal: a run that changed nothing keeps none.
+    void discard();
 
     // The step about to happen; written out with what waits. 0 or the error.
     int intent(const JournalStep &step);
@@ -141,4 +145,5 @@ private:
     QByteArray m_buffer;
     QString m_folder;
     int m_error = 0;
+    bool m_steps = false;
 };

@@ -512,7 +512,11 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
     const int error = sync();
     failUnsaved(outcomes, error);
     at(RunPoint::Ended, -1);
-    if (m_watch->journal.isOpen()) {
+    if (m_watch->journal.isOpen() && !m_watch->journal.hasSteps()) {
+        // Nothing was done that an undo could reverse.
+        m_watch->journal.discard();
+        m_runId.clear();
+    } else if (m_watch->journal.isOpen()) {
         m_watch->journal.record(error ? QByteArrayLiteral("{\"end\":\"not saved\"}") : QByteArrayLiteral("{\"end\":\"saved\"}"));
         m_watch->journal.sync();
     }
