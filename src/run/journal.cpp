@@ -320,6 +320,7 @@ bool readJournal(const QString &path, RunRecord &record)
             h.folder = o.text("folder");
             h.version = o.text("version");
             h.rows = int(o.number("rows", 0));
+            record.steps.reserve(size_t(std::max(h.rows, 0)));
         } else if (o.has("folder")) {
             folder = o.text("folder");
         } else if (o.has("failed")) {

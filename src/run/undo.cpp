@@ -298,6 +298,7 @@ UndoResult undoRun(const QString &runsFolder, const QString &id, const UndoHooks
     journal.flush();
     Reverser reverser;
     const int count = int(run.steps.size());
+    result.rows.reserve(size_t(count));
     for (int first = count - 1; first >= 0; first -= kBatch) {
         const int last = std::max(0, first - kBatch + 1);
         // The rows about to be reversed, so a stopped undo knows them.
