@@ -447,6 +447,8 @@ RowChecker::~RowChecker() = default;
 
 const QString &RowChecker::toName(int row)
 {
+    if (m_inPlace)
+        return m_inPlace->toName(row);
     if (d->toNameRow != row) {
         m_plan.toNameInto(row, d->toName);
         d->toNameRow = row;
@@ -456,8 +458,11 @@ const QString &RowChecker::toName(int row)
 
 void RowChecker::refresh()
 {
-    if (m_inPlace)
+    // The zeros may have changed, and with them every To.
+    if (m_inPlace) {
+        m_inPlace = std::make_unique<InPlace>(m_plan, d->mode == Mode::Live);
         return;
+    }
     if (!d->firstPass)
         d->plainRows = {};
     d->firstPass = false;

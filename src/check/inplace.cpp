@@ -92,8 +92,8 @@ RowCheck RowChecker::InPlace::check(int row)
     const int first = m_firstTo.value(toKey, row);
     if (first != row)
         return {RowStatus::Clash, StatusDetail::None, first};
-    const QByteArray to = toName.toUtf8();
-    if (to.size() > m_nameMax)
+    // A character takes at most three bytes: most names need no count.
+    if (toName.size() * 3 > m_nameMax && toName.toUtf8().size() > m_nameMax)
         return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
     if (m_folderError)
         return {RowStatus::Unwritable, StatusDetail::FolderDenied, -1, m_folderError};
@@ -104,7 +104,7 @@ RowCheck RowChecker::InPlace::check(int row)
     if (m_live)
         return {RowStatus::New, StatusDetail::None};
     struct stat there {};
-    if (::fstatat(m_folder.get(), to.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
+    if (::fstatat(m_folder.get(), toName.toUtf8().constData(), &there, AT_SYMLINK_NOFOLLOW) == 0)
         return {RowStatus::Exists, StatusDetail::None};
     if (errno == ENOENT)
         return {RowStatus::New, StatusDetail::None};

@@ -23,6 +23,7 @@ public:
 
     RowCheck check(int row);
     int folderHandle() const { return m_folder.get(); }
+    const QString &toName(int row) const { return m_toNames[size_t(row)]; }
     const struct stat &source() const { return m_source; }
     std::vector<int> order() const;
 

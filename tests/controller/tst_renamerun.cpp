@@ -644,6 +644,11 @@ void TestRenameRun::inPlaceAsksThenUndoes()
     f.controller.setInPlace(true);
     f.list({"a1.txt", "a2.txt", "a10.txt"});
     QCOMPARE(f.controller.preview().toText(1), f.in("a01.txt"));
+    // The statuses follow the zeros: a010 is no longer a10's own name.
+    f.controller.addZero();
+    QCOMPARE(f.controller.preview().check(3).status, RowStatus::New);
+    f.controller.removeZero();
+    QCOMPARE(f.controller.preview().check(3).status, RowStatus::Unchanged);
     QVERIFY(!f.controller.undoAvailable());
     f.dialogs.answers = {true, true};
 
