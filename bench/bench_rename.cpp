@@ -8,14 +8,16 @@
 //   run     the whole "Start Renaming" command, checks, progress and the
 //           sync that puts the copies on disk before "Done." included
 //   cp+sync cp followed by sync: the same promise as the run's
+//   loop    the run's loop alone (Runner::run), its journal kept
+//   loop-nj the same without a journal: loop next to it is the journal's cost
 // The run is compared with cp and with cp+sync.
 // Both the time on the clock and the processor time are compared: the
 // latter varies less where other work shares the machine. The sparse set
 // also compares the blocks the copies take.
 //
 //   bench_rename [--set TEXT] [--way NAME] [--rounds N] [work folder]
-// TEXT picks the sets whose label holds it; NAME is copier, run, cp, cp+sync
-// or mmv.
+// TEXT picks the sets whose label holds it; NAME is copier, run, cp, cp+sync,
+// loop, loop-nj or mmv.
 // The work folder needs ~9 GB (default: a temporary folder). mmv comes from
 // Debian's package of that name.
 
@@ -25,6 +27,7 @@
 #include "controller/controller.h"
 #include "core/settings.h"
 #include "run/copy.h"
+#include "run/run.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -203,6 +206,30 @@ Timing timeRun(const QString &root, const QString &in, const QString &out,
     return {seconds, longestGap / 1e6};
 }
 
+// The one run loop over the same rows as the window's run, with or
+// without its journal.
+Timing timeLoop(const QString &root, const QString &in, const QString &out, const QStringList &names,
+                bool journal)
+{
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString &name : names)
+        paths << in + '/' + name;
+    const Plan plan(paths, out);
+    const Measure measure;
+    RunSetup setup;
+    if (journal)
+        setup.runsFolder = root + QStringLiteral("/runs");
+    Runner runner(plan, setup);
+    const std::vector<RowOutcome> outcomes = runner.run();
+    const Seconds seconds = measure.seconds();
+    const auto written = std::count_if(outcomes.begin(), outcomes.end(),
+                                       [](const RowOutcome &o) { return o.result == RowResult::Written; });
+    if (written != qsizetype(names.size()))
+        std::fprintf(stderr, "the loop wrote %lld of %lld\n", qlonglong(written), qlonglong(names.size()));
+    return {seconds, 0};
+}
+
 // cp copies the folder's content: a list of 100,000 paths would not fit on
 // its command line.
 Timing timeCp(const QString &in, const QString &out, bool sparse)
@@ -266,6 +293,9 @@ int main(int argc, char *argv[])
         {"20 sparse files of 1 GB, 64 KB data", 20, 1024 * MB, 5, 64 * KB},
     };
 
+    // The runs' journals and Trash go to the work folder, not the user's.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(root + QStringLiteral("/state")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
     const bool haveMmv = !QStandardPaths::findExecutable(QStringLiteral("mmv")).isEmpty();
     if (!haveMmv)
         std::printf("mmv is not installed (Debian package mmv): its column is left out\n");
@@ -282,7 +312,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         const bool sparse = set.data >= 0;
-        QStringList ways{"copier", "run", "cp", "cp+sync"};
+        QStringList ways{"copier", "run", "cp", "cp+sync", "loop", "loop-nj"};
         if (haveMmv && !sparse)
             ways << "mmv";
         if (!wayFilter.isEmpty())
@@ -308,6 +338,8 @@ int main(int argc, char *argv[])
                     timing = timeCp(in, out, sparse);
                 else if (way == "cp+sync")
                     timing = timeCpSync(in, out, sparse);
+                else if (way == "loop" || way == "loop-nj")
+                    timing = timeLoop(root, in, out, names, way == "loop");
                 else
                     timing = timeMmv(in, out);
                 clock[way].push_back(timing.seconds.clock);
@@ -342,6 +374,13 @@ int main(int argc, char *argv[])
         }
         if (ways.contains("run"))
             std::printf("  longest stretch of the run without yielding: %.1f ms\n", longestGap);
+        if (clock.count("loop") && clock.count("loop-nj")) {
+            const Spread ratio = pairedRatios(clock["loop"], clock["loop-nj"]);
+            const Spread cpu = pairedRatios(processor["loop"], processor["loop-nj"]);
+            std::printf("  the journal's cost: loop %.3fx loop-nj on the clock (%.2f-%.2f), %.3fx in processor time "
+                        "(%.2f-%.2f)\n",
+                        ratio.median, ratio.min, ratio.max, cpu.median, cpu.min, cpu.max);
+        }
         QDir(in).removeRecursively();
     }
 

@@ -95,6 +95,18 @@
         <source>its To path cannot be looked at: %1</source>
         <translation>sein Nach-Pfad kann nicht geprüft werden: %1</translation>
     </message>
+    <message>
+        <source>chain</source>
+        <translation>Kette</translation>
+    </message>
+    <message>
+        <source>exists</source>
+        <translation>existiert</translation>
+    </message>
+    <message>
+        <source>a file stands at its To path, and renaming in place never replaces one</source>
+        <translation>an seinem Nach-Pfad steht eine Datei, und direktes Umbenennen ersetzt nie eine</translation>
+    </message>
 </context>
 <context>
     <name>Controller</name>
@@ -233,6 +245,51 @@
         <source>The output folder %1 lies inside a folder that was added. Its files were not added, so that earlier copies never become inputs.</source>
         <translation>Der Ausgabeordner %1 liegt in einem hinzugefügten Ordner. Seine Dateien wurden nicht hinzugefügt, damit frühere Kopien nie zu Eingaben werden.</translation>
     </message>
+    <message>
+        <source>Rename %1 files in place? Undo Last Run puts the old names back.</source>
+        <translation>%1 Dateien direkt umbenennen? „Rückgängig“ stellt die alten Namen wieder her.</translation>
+    </message>
+    <message>
+        <source>The replaced files go to the Trash, and Undo Last Run brings them back.</source>
+        <translation>Die ersetzten Dateien kommen in den Papierkorb, und „Rückgängig“ holt sie zurück.</translation>
+    </message>
+    <message>
+        <source>The replaced files will be deleted for good: their file system has no Trash.</source>
+        <translation>Die ersetzten Dateien werden endgültig gelöscht: ihr Dateisystem hat keinen Papierkorb.</translation>
+    </message>
+    <message>
+        <source>There is no run to undo.</source>
+        <translation>Es gibt keinen Lauf, der rückgängig gemacht werden kann.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Undo the last run, of %1? It renamed %n file(s); they get their old names back.</source>
+        <translation>
+            <numerusform>Den letzten Lauf vom %1 rückgängig machen? Er hat %n Datei umbenannt; sie bekommt ihren alten Namen zurück.</numerusform>
+            <numerusform>Den letzten Lauf vom %1 rückgängig machen? Er hat %n Dateien umbenannt; sie bekommen ihre alten Namen zurück.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Undo the last run, of %1? It wrote %n file(s) into %2; they are removed, and the files it replaced come back.</source>
+        <translation>
+            <numerusform>Den letzten Lauf vom %1 rückgängig machen? Er hat %n Datei in %2 geschrieben; sie wird entfernt, und die ersetzten Dateien kommen zurück.</numerusform>
+            <numerusform>Den letzten Lauf vom %1 rückgängig machen? Er hat %n Dateien in %2 geschrieben; sie werden entfernt, und die ersetzten Dateien kommen zurück.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Undoing the last run</source>
+        <translation>Der letzte Lauf wird rückgängig gemacht</translation>
+    </message>
+    <message numerus="yes">
+        <source>Undone: %n file(s).</source>
+        <translation>
+            <numerusform>Rückgängig gemacht: %n Datei.</numerusform>
+            <numerusform>Rückgängig gemacht: %n Dateien.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>These files were left as they are:</source>
+        <translation>Diese Dateien blieben, wie sie sind:</translation>
+    </message>
 </context>
 <context>
     <name>Copy</name>
@@ -339,6 +396,14 @@
     <message>
         <source>a file appeared at the destination after the check, and it is kept</source>
         <translation>am Ziel ist nach der Prüfung eine Datei erschienen, und sie bleibt erhalten</translation>
+    </message>
+    <message>
+        <source>the file there could not be kept in the Trash, so it is not replaced</source>
+        <translation>die Datei dort konnte nicht im Papierkorb aufbewahrt werden, also wird sie nicht ersetzt</translation>
+    </message>
+    <message>
+        <source>the run&apos;s journal cannot be written, so nothing is done that could not be undone</source>
+        <translation>das Protokoll des Laufs kann nicht geschrieben werden, also geschieht nichts, was nicht rückgängig gemacht werden könnte</translation>
     </message>
     <message>
         <source>cannot look at the file at the destination</source>
@@ -517,6 +582,22 @@
         <source>Finds the common width from the numbers the names end in only, not from every digit of the path and its folders.</source>
         <translation>Ermittelt die gemeinsame Breite nur aus den Zahlen am Ende der Namen, nicht aus jeder Ziffer des Pfads und seiner Ordner.</translation>
     </message>
+    <message>
+        <source>Rename in place</source>
+        <translation>Direkt umbenennen</translation>
+    </message>
+    <message>
+        <source>Undo Last Run</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Gives the files their new names where they stand instead of writing renamed copies; the output folder is not used.</source>
+        <translation>Gibt den Dateien ihre neuen Namen dort, wo sie liegen, statt umbenannte Kopien zu schreiben; der Ausgabeordner wird nicht benutzt.</translation>
+    </message>
+    <message>
+        <source>Reverses the last run: removes the copies it wrote, brings back the files it replaced, or gives renamed files their old names. Ctrl+Z.</source>
+        <translation>Macht den letzten Lauf rückgängig: entfernt die geschriebenen Kopien, holt die ersetzten Dateien zurück oder gibt umbenannten Dateien ihre alten Namen. Strg+Z.</translation>
+    </message>
 </context>
 <context>
     <name>Paths</name>
@@ -548,6 +629,10 @@ Nach: %2</translation>
     <message>
         <source>Not written: %1.</source>
         <translation>Nicht geschrieben: %1.</translation>
+    </message>
+    <message>
+        <source>To is the name of another file that is renamed first.</source>
+        <translation>Nach ist der Name einer anderen Datei, die zuerst umbenannt wird.</translation>
     </message>
 </context>
 <context>
@@ -596,6 +681,57 @@ Nach: %2</translation>
     <message>
         <source>; it </source>
         <translation>; sie </translation>
+    </message>
+</context>
+<context>
+    <name>Undo</name>
+    <message>
+        <source>the copy was changed after the run, so it is kept</source>
+        <translation>die Kopie wurde nach dem Lauf geändert, also bleibt sie</translation>
+    </message>
+    <message>
+        <source>another file stands where the copy was, so it is kept</source>
+        <translation>wo die Kopie war, steht eine andere Datei, also bleibt sie</translation>
+    </message>
+    <message>
+        <source>the copy is no longer there</source>
+        <translation>die Kopie ist nicht mehr da</translation>
+    </message>
+    <message>
+        <source>the file it replaced is no longer in the Trash, so the copy is kept</source>
+        <translation>die ersetzte Datei ist nicht mehr im Papierkorb, also bleibt die Kopie</translation>
+    </message>
+    <message>
+        <source>the file it replaced was deleted for good, so the copy is kept</source>
+        <translation>die ersetzte Datei wurde endgültig gelöscht, also bleibt die Kopie</translation>
+    </message>
+    <message>
+        <source>the renamed file is no longer at its new name</source>
+        <translation>die umbenannte Datei steht nicht mehr unter ihrem neuen Namen</translation>
+    </message>
+    <message>
+        <source>another file stands at its old name, so it keeps the new one</source>
+        <translation>unter ihrem alten Namen steht eine andere Datei, also behält sie den neuen</translation>
+    </message>
+    <message>
+        <source>it cannot be undone: %1</source>
+        <translation>das kann nicht rückgängig gemacht werden: %1</translation>
+    </message>
+    <message>
+        <source>There is no run to undo.</source>
+        <translation>Es gibt keinen Lauf, der rückgängig gemacht werden kann.</translation>
+    </message>
+    <message>
+        <source>There is no run %1 to undo.</source>
+        <translation>Es gibt keinen Lauf %1, der rückgängig gemacht werden kann.</translation>
+    </message>
+    <message>
+        <source>Run %1 was undone already.</source>
+        <translation>Lauf %1 wurde schon rückgängig gemacht.</translation>
+    </message>
+    <message>
+        <source>The journal of run %1 cannot be written: %2</source>
+        <translation>Das Protokoll von Lauf %1 kann nicht geschrieben werden: %2</translation>
     </message>
 </context>
 </TS>

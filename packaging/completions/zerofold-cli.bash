@@ -17,7 +17,7 @@ _zerofold_cli()
             _filedir
             return
             ;;
-        -e | --extension | -z | --zeros)
+        -e | --extension | -z | --zeros | --undo)
             return
             ;;
     esac
@@ -25,7 +25,8 @@ _zerofold_cli()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--extension --output --zeros --dry-run --json
-            --quiet --verbose --files-from --null --no-clobber --trailing-only --help --version
+            --quiet --verbose --files-from --null --no-clobber --trailing-only --in-place
+            --runs --undo --undo= --help --version
             -e -o -z -n -q -v -0 -h' -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

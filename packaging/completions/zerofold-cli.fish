@@ -10,5 +10,8 @@ complete -c zerofold-cli -l files-from -r -F -d 'Also the paths in FILE (- for s
 complete -c zerofold-cli -s 0 -l null -d 'The paths in the lists are separated by NUL'
 complete -c zerofold-cli -l no-clobber -d 'Refuse rows that would replace an existing file'
 complete -c zerofold-cli -l trailing-only -d 'Count only the numbers the names end in for the width'
+complete -c zerofold-cli -l in-place -d 'Rename the files where they stand'
+complete -c zerofold-cli -l runs -d 'List the kept runs'
+complete -c zerofold-cli -l undo -d 'Undo the last run, or --undo=RUN'
 complete -c zerofold-cli -s h -l help -d 'Show the help'
 complete -c zerofold-cli -l version -d 'Show the version'

@@ -166,6 +166,7 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     place(m_outputFolder, 240, 300, 6630, 345);
 
     QPushButton *browse = makeButton("PushButton10", tr("..."), 6960, 300, 600, 345, m_frame);
+    m_browse = browse;
     QPushButton *help = makeButton("PushButton8", tr("Help"), 120, 120, 7800, 405, this);
 
     m_files = new FileListView(m_controller, this);
@@ -203,10 +204,16 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     QPushButton *clearList = makeButton("PushButton9", tr("Clear List"), 120, 3760, 3840, 405, this);
 
     // The row of options below the progress bar.
+    m_inPlace = new QCheckBox(tr("Rename in place"), this);
+    m_inPlace->setObjectName(QStringLiteral("CheckBox1"));
+    m_inPlace->setFont(arialBold(9));
+    m_inPlace->setMouseTracking(true);
+    place(m_inPlace, 120, 9300, 2400, 405);
     m_trailingOnly = new QCheckBox(tr("&Trailing numbers only"), this);
     m_trailingOnly->setObjectName(QStringLiteral("TrailingOnly"));
     m_trailingOnly->setMouseTracking(true);
     place(m_trailingOnly, 2640, 9300, 3000, 405);
+    m_undo = makeButton("PushButton11", tr("Undo Last Run"), 5760, 9300, 2160, 405, this);
 
     for (QWidget *list : {static_cast<QWidget *>(m_files), static_cast<QWidget *>(m_preview)})
         list->setFont(arialBold(9));
@@ -234,9 +241,15 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
          tr("Writes a renamed copy of every previewed file into the output folder. The files "
             "themselves are not changed.")},
         {m_progress, tr("Progress"), tr("How far the current task has come.")},
+        {m_inPlace, tr("Rename in place"),
+         tr("Gives the files their new names where they stand instead of writing renamed copies; the "
+            "output folder is not used.")},
         {m_trailingOnly, tr("Trailing numbers only"),
          tr("Finds the common width from the numbers the names end in only, not from every digit of "
             "the path and its folders.")},
+        {m_undo, tr("Undo Last Run"),
+         tr("Reverses the last run: removes the copies it wrote, brings back the files it replaced, or "
+            "gives renamed files their old names. Ctrl+Z.")},
     };
     for (const auto &[control, name, description] : described) {
         control->setAccessibleName(name);
@@ -249,7 +262,7 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     // the options.
     const QList<QWidget *> order = {m_files, addFiles, addAll, m_startRenaming, addZero, m_removeZero,
                                     m_preview, loadSamples, help, clearList, m_outputFolder, browse,
-                                    m_trailingOnly};
+                                    m_inPlace, m_trailingOnly, m_undo};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     m_progress->setFocusPolicy(Qt::NoFocus);
@@ -262,7 +275,8 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
                              static_cast<QWidget *>(m_preview), static_cast<QWidget *>(addZero),
                              static_cast<QWidget *>(m_removeZero), static_cast<QWidget *>(m_frame),
                              static_cast<QWidget *>(m_startRenaming), static_cast<QWidget *>(m_progress),
-                             static_cast<QWidget *>(m_trailingOnly)})
+                             static_cast<QWidget *>(m_inPlace), static_cast<QWidget *>(m_trailingOnly),
+                             static_cast<QWidget *>(m_undo)})
         control->raise();
 
     connect(addFiles, &QPushButton::clicked, &m_controller, &Controller::addFiles);
@@ -274,6 +288,15 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     connect(help, &QPushButton::clicked, &m_controller, &Controller::help);
     connect(clearList, &QPushButton::clicked, &m_controller, &Controller::clearList);
     connect(browse, &QPushButton::clicked, &m_controller, &Controller::browseOutputFolder);
+    connect(m_undo, &QPushButton::clicked, &m_controller, &Controller::undoLastRun);
+    auto *undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, [this] {
+        if (m_undo->isEnabled())
+            m_controller.undoLastRun();
+    });
+    connect(m_inPlace, &QCheckBox::toggled, &m_controller, &Controller::setInPlace);
+    connect(&m_controller, &Controller::inPlaceChanged, this, &MainWindow::showInPlace);
+    connect(&m_controller, &Controller::undoAvailableChanged, this, &MainWindow::showStartState);
 
     connect(m_outputFolder, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text != m_controller.outputFolder())
@@ -299,6 +322,16 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     connect(&m_controller, &Controller::pointerChanged, this, &MainWindow::showPointer);
     connect(&m_controller, &Controller::progressChanged, this, &MainWindow::showProgress);
     m_removeZero->setEnabled(m_controller.removeZeroEnabled());
+    showInPlace(m_controller.inPlace());
+    showStartState();
+}
+
+// In place, the output folder plays no part: its box is greyed.
+void MainWindow::showInPlace(bool inPlace)
+{
+    m_inPlace->setChecked(inPlace);
+    m_outputFolder->setEnabled(!inPlace);
+    m_browse->setEnabled(!inPlace);
 }
 
 QPushButton *MainWindow::makeButton(const char *name, const QString &caption, int left, int top,
@@ -341,6 +374,7 @@ void MainWindow::startUp()
         list->setColumnWidths(m_controller.columnWidths(list->objectName(), list->model()->columnCount()));
     guard.step(140, [&] { m_controller.loadOutputFolder(); });
     m_controller.loadTrailingOnly();
+    m_controller.loadInPlace();
     m_files->setDragPointer(loadPointerFile(folder + QStringLiteral("/drag.ico")));
     showPointer();
 }
@@ -421,6 +455,8 @@ void MainWindow::showStartState()
     const bool waiting = m_controller.isStartWaiting();
     m_startRenaming->setEnabled(!waiting && !m_controller.isRenaming());
     m_startRenaming->setText(waiting ? tr("Waiting for the preview...") : tr("Start Renaming"));
+    m_undo->setEnabled(m_controller.undoAvailable() && !m_controller.isRenaming());
+    m_inPlace->setEnabled(!m_controller.isRenaming());
 }
 
 void MainWindow::showProgress(double value, const QString &text)

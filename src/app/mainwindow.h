@@ -51,6 +51,7 @@ private:
     void showPointer();
     void showProgress(double value, const QString &text);
     void showStartState();
+    void showInPlace(bool inPlace);
 
     Controller &m_controller;
     QGroupBox *m_frame = nullptr;
@@ -61,6 +62,9 @@ private:
     QPushButton *m_startRenaming = nullptr;
     QPushButton *m_removeZero = nullptr;
     QCheckBox *m_trailingOnly = nullptr;
+    QCheckBox *m_inPlace = nullptr;
+    QPushButton *m_undo = nullptr;
+    QPushButton *m_browse = nullptr;
     QList<QPushButton *> m_buttons;
     std::optional<QCursor> m_customPointer;
     bool m_skinApplied = false;

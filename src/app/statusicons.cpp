@@ -118,6 +118,7 @@ QIcon refusalIcon(RowStatus status)
                                                drawn(drawNotAFile), drawn(drawUnwritable)};
     switch (status) {
     case RowStatus::Clash:
+    case RowStatus::Exists:
         return icons[0];
     case RowStatus::Protected:
         return icons[1];

@@ -7,6 +7,7 @@
 #include "core/failure.h"
 #include "core/fd.h"
 #include "core/pathat.h"
+#include "check/inplace.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -109,6 +110,10 @@ QString statusName(RowStatus status)
         return QStringLiteral("not a file");
     case RowStatus::Unwritable:
         return QStringLiteral("cannot be written");
+    case RowStatus::Chain:
+        return QStringLiteral("chain");
+    case RowStatus::Exists:
+        return QStringLiteral("exists");
     }
     return QString();
 }
@@ -134,6 +139,10 @@ QString statusText(RowStatus status)
         return QCoreApplication::translate("Check", "not a file");
     case RowStatus::Unwritable:
         return QCoreApplication::translate("Check", "cannot be written");
+    case RowStatus::Chain:
+        return QCoreApplication::translate("Check", "chain");
+    case RowStatus::Exists:
+        return QCoreApplication::translate("Check", "exists");
     }
     return QString();
 }
@@ -152,6 +161,8 @@ QString refusalReason(const RowCheck &check, const Plan &plan)
         }
     case RowStatus::Input:
         return QCoreApplication::translate("Check", "another listed input file stands at its To path, and input files are never changed");
+    case RowStatus::Exists:
+        return QCoreApplication::translate("Check", "a file stands at its To path, and renaming in place never replaces one");
     case RowStatus::Clash:
         return QCoreApplication::translate("Check", "%1 has the same To path and is written instead")
             .arg(check.clashRow >= 0 && check.clashRow < plan.count() ? plan.from(check.clashRow)
@@ -387,6 +398,10 @@ RowChecker::RowChecker(const Plan &plan, Mode mode, const Setup &setup)
     : m_plan(plan), d(std::make_unique<Impl>())
 {
     d->mode = mode;
+    if (plan.inPlace()) {
+        m_inPlace = std::make_unique<InPlace>(plan, mode == Mode::Live);
+        return;
+    }
     d->output.reset(setup.outputFolder >= 0 ? ::fcntl(setup.outputFolder, F_DUPFD_CLOEXEC, 0)
                                             : openFolder(plan.toFolder()));
     d->outputExists = folderIdentity(d->output.get(), d->outputId);
@@ -437,6 +452,8 @@ RowChecker::~RowChecker() = default;
 
 const QString &RowChecker::toName(int row)
 {
+    if (m_inPlace)
+        return m_inPlace->toName(row);
     if (d->toNameRow != row) {
         m_plan.toNameInto(row, d->toName);
         d->toNameRow = row;
@@ -446,6 +463,11 @@ const QString &RowChecker::toName(int row)
 
 void RowChecker::refresh()
 {
+    // The zeros may have changed, and with them every To.
+    if (m_inPlace) {
+        m_inPlace = std::make_unique<InPlace>(m_plan, d->mode == Mode::Live);
+        return;
+    }
     if (!d->firstPass)
         d->plainRows = {};
     d->firstPass = false;
@@ -461,6 +483,8 @@ void RowChecker::refresh()
 
 bool RowChecker::prepare(int inputs)
 {
+    if (m_inPlace)
+        return true;
     // Only a To where something other than a folder stands needs them; a
     // listed output folder says whether one does, and one that is missing
     // holds nothing.
@@ -493,6 +517,8 @@ bool RowChecker::caseInsensitive() const
 
 RowCheck RowChecker::check(int row)
 {
+    if (m_inPlace)
+        return m_inPlace->check(row);
     // Rows are mostly checked in order.
     m_plan.prefetch(row + 16);
     const QStringView fromName = m_plan.fromName(row);

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 // What the run will do with a row, worked out from the file system.
 enum class RowStatus : quint8 {
     Unchecked, // not looked at yet
@@ -24,6 +26,8 @@ enum class RowStatus : quint8 {
     Protected, // a read-only file or something not a file stands at To: refused
     NotAFile,  // From is missing, a folder, a FIFO, a device or hidden: refused
     Unwritable, // To cannot be made: the folder refuses it, or the name is too long
+    Chain,     // in place: To is the From of another row, renamed first
+    Exists,    // in place: a file that is not an input stands at To: refused, never replaced
 };
 
 // Why a row has its status, where there is more than one way to it.
@@ -57,14 +61,14 @@ struct RowCheck
 // True for the statuses the run writes.
 inline bool isWritten(RowStatus status)
 {
-    return status == RowStatus::New || status == RowStatus::Replaces;
+    return status == RowStatus::New || status == RowStatus::Replaces || status == RowStatus::Chain;
 }
 // True for the statuses the run refuses and names.
 inline bool isRefused(RowStatus status)
 {
     return status == RowStatus::Input || status == RowStatus::Clash
         || status == RowStatus::Protected || status == RowStatus::NotAFile
-        || status == RowStatus::Unwritable;
+        || status == RowStatus::Unwritable || status == RowStatus::Exists;
 }
 
 // The status's stable token ("new", "replaces", ... "not a file"): the same
@@ -131,8 +135,20 @@ public:
     // clashes are then found on case-folded names.
     bool caseInsensitive() const;
 
+    // In place: the open folder of the row checked last, valid until the
+    // next check; the rename goes through it.
+    int fromFolderHandle() const;
+    // In place: the directory entry of the From checked last (a link
+    // itself, not what it leads to).
+    const struct stat *inPlaceSource() const;
+    // In place: the rows in the order a run takes them, so that a row
+    // whose To is another row's From comes after it.
+    std::vector<int> runOrder() const;
+
 private:
     struct Impl;
+    class InPlace;
+    std::unique_ptr<InPlace> m_inPlace;
     const Plan &m_plan;
     std::unique_ptr<Impl> d;
 };

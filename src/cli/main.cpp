@@ -17,11 +17,13 @@
 #include "folders/folders.h"
 #include "plan/plan.h"
 #include "run/run.h"
+#include "run/undo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -184,7 +186,7 @@ public:
         }
         const QString outputFolder =
             m_o.output.isEmpty() ? QDir::currentPath() : absolute(QFile::decodeName(m_o.output));
-        const bool usableOutput = isUsableOutputFolder(outputFolder);
+        const bool usableOutput = m_o.inPlace || isUsableOutputFolder(outputFolder);
         if (!usableOutput && !m_o.dryRun) {
             say(QStringLiteral("the output folder %1 %2; nothing is written")
                     .arg(shownName(outputFolder), missing(outputFolder)));
@@ -193,8 +195,10 @@ public:
         QStringList paths;
         if (!usablePaths(paths))
             return 2;
-        Plan plan(collect(paths, outputFolder), outputFolder, {},
+        // In place there is no output folder to keep out of the walk.
+        Plan plan(collect(paths, m_o.inPlace ? QString() : outputFolder), outputFolder, {},
                   m_o.trailingOnly ? WidthRule::TrailingOnly : WidthRule::WholePath);
+        plan.setInPlace(m_o.inPlace);
         if (!adjustZeros(plan))
             return 2;
         m_leftOut = leftOut(plan);
@@ -357,6 +361,94 @@ private:
         return m_o.noClobber && check.status == RowStatus::Replaces;
     }
 
+    // --runs: the kept runs, oldest first.
+    int listRuns()
+    {
+        QByteArray out;
+        for (const RunRecord &run : readRuns(defaultRunsFolder())) {
+            const QString undone = run.undoEnded ? QStringLiteral("undone")
+                : run.undoBegun                  ? QStringLiteral("partly undone")
+                                                 : QStringLiteral("not undone");
+            const QString rows = QString::number(run.doneRows());
+            if (m_o.json) {
+                QByteArray object = "{";
+                appendJsonField(object, "run", run.header.id);
+                appendJsonField(object, "time", run.header.time);
+                appendJsonField(object, "mode", runModeName(run.header.mode));
+                object += ",\"rows\":" + rows.toUtf8();
+                appendJsonField(object, "folder", run.header.folder);
+                appendJsonField(object, "undone", undone);
+                out += object + "}\n";
+            } else {
+                appendShown(out, QStringLiteral("%1  %2  %3  %4 rows  %5  %6\n")
+                                     .arg(run.header.id.rightJustified(3), run.header.time,
+                                          runModeName(run.header.mode).leftJustified(8), rows.rightJustified(6),
+                                          undone.leftJustified(13),
+                                          run.header.folder.isEmpty() ? QStringLiteral("-") : run.header.folder)
+                                     .chopped(1));
+                out += '\n';
+            }
+        }
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
+    // --undo[=RUN]: each row reversed or kept, last first.
+    int undo()
+    {
+        const QString id = QString::fromLatin1(m_o.undoRun);
+        UndoHooks hooks;
+        hooks.progress = [this](int done, int count) { m_bar.show("undoing", done, count); };
+        const UndoResult result = undoRun(defaultRunsFolder(), id, hooks);
+        m_bar.clear();
+        if (result.refusal != UndoResult::Refusal::None) {
+            say(undoRefusalText(result, id));
+            return 2;
+        }
+        QByteArray out;
+        for (const UndoRow &row : result.rows) {
+            const QString word = row.reversed ? QStringLiteral("undone") : QStringLiteral("kept");
+            const QString reason = undoKeptText(row);
+            if (m_o.json) {
+                QByteArray object = "{";
+                appendJsonField(object, "path", row.path);
+                if (!row.oldPath.isEmpty())
+                    appendJsonField(object, "oldPath", row.oldPath);
+                appendJsonField(object, "result", word);
+                appendJsonField(object, "reason", reason);
+                out += object + "}\n";
+            } else if (!m_o.quiet) {
+                out += word.leftJustified(12).toUtf8();
+                appendShown(out, row.path);
+                if (!row.oldPath.isEmpty()) {
+                    out += " -> ";
+                    appendShown(out, row.oldPath);
+                }
+                out += '\n';
+            }
+            if (!row.reversed)
+                say(QStringLiteral("kept: %1: %2").arg(shownName(row.path), shownName(reason)));
+        }
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        std::fflush(stdout);
+        if (!m_o.quiet)
+            print(stderr, QStringLiteral("run %1: %2 undone, %3 kept\n")
+                              .arg(result.run.header.id, number(result.reversed()), number(result.kept())));
+        return result.kept() > 0 ? 1 : 0;
+    }
+public:
+    int runOrUndo()
+    {
+        if (m_o.runs)
+            return listRuns();
+        if (m_o.undo) {
+            catchStopSignals();
+            return undo();
+        }
+        return run();
+    }
+private:
+
     // False when it ended early: stopped, or its reader went away.
     bool dryRun(const Plan &plan)
     {
@@ -382,7 +474,8 @@ private:
             const bool kept = wouldClobber(check);
             ++m_counts[kept ? kKept : int(check.status)];
             if (!m_o.quiet) {
-                printer.planned(plan.fromFolder(row), plan.fromName(row), plan.toFolder(), checker.toName(row),
+                printer.planned(plan.fromFolder(row), plan.fromName(row),
+                                plan.inPlace() ? plan.fromFolder(row) : QStringView(plan.toFolder()), checker.toName(row),
                                 kept ? kKeptWord : statusName(check.status));
             }
             if (isRefused(check.status) || kept) {
@@ -403,46 +496,50 @@ private:
         return true;
     }
 
-    RowOutcome runRow(Runner &runner, int row)
-    {
-        RowOutcome outcome = runner.check(row);
-        if (outcome.result != RowResult::Pending)
-            return outcome;
-        if (wouldClobber(outcome.check))
-            return {RowResult::Refused, keptByNoClobber(outcome.check), {}};
-        // A stop between two chunks of a large file drops that copy.
-        return runner.copy(row, outcome.check, {}, &g_stop);
-    }
-
     bool copy(const Plan &plan)
     {
-        Runner runner(plan);
+        RunSetup setup;
+        setup.mode = m_o.inPlace ? RunMode::InPlace : RunMode::Copy;
+        setup.runsFolder = defaultRunsFolder();
+        Runner runner(plan, setup);
         RowPrinter printer(STDOUT_FILENO, m_o.json, m_bar);
         const int n = plan.count();
-        int row = 0;
-        for (; row < n && !g_stop; ++row) {
-            m_bar.show("copying", row, n);
-            const RowOutcome outcome = runRow(runner, row);
+        int reached = 0;
+        std::vector<bool> reported(size_t(n), false);
+        RunHooks hooks;
+        hooks.cancel = &g_stop;
+        // Quiet, no row is printed as it comes: one sync at the end saves them.
+        hooks.reportWhileRunning = !m_o.quiet;
+        hooks.progress = [&](int done, int count) { m_bar.show(m_o.inPlace ? "renaming" : "copying", done, count); };
+        hooks.consent = [&](int, const RowCheck &) {
+            return m_o.noClobber ? StatusDetail::NoClobber : StatusDetail::None;
+        };
+        // Rows come here once saved: a failed sync fails each of them.
+        hooks.done = [&](int row, const RowOutcome &outcome) {
+            ++reached;
+            reported[size_t(row)] = true;
             ++m_counts[int(outcome.result)];
             const QString reason = outcomeReason(outcome, plan);
             printRow(printer, plan, row, outcome.check.status, outcome.result, reason);
             noteOutput(printer);
-            if (outcome.result == RowResult::Cancelled)
-                break;
-            if (isNamed(outcome)) {
+            if (isNamed(outcome) && outcome.result != RowResult::Cancelled) {
                 say(QStringLiteral("not written: %1: %2").arg(shownName(plan.from(row)), shownName(reason)));
                 m_named = true;
             }
-        }
+        };
+        const std::vector<RowOutcome> outcomes = runner.run(hooks);
         m_bar.clear();
         printer.flush();
         noteOutput(printer);
-        // What was written is on disk before the exit status says so.
-        if (const int error = runner.finish()) {
-            say(QStringLiteral("the copies could not be saved to disk: %1").arg(systemErrorText(error)));
+        const int notSaved = int(std::count_if(outcomes.begin(), outcomes.end(), [](const RowOutcome &o) {
+            return o.result == RowResult::Failed && o.copy.failure == CopyFailure::Sync;
+        }));
+        if (notSaved > 0)
             m_named = true;
-        }
         if (!g_stop) {
+            if (!runner.runId().isEmpty() && m_o.verbose
+                && m_counts[int(RowResult::Written)] + m_counts[int(RowResult::Renamed)] > 0)
+                print(stderr, QStringLiteral("run %1: zerofold-cli --undo=%1 undoes it\n").arg(runner.runId()));
             if (!m_o.quiet)
                 summary(n, [](int i) { return resultName(RowResult(i)); });
             return true;
@@ -450,20 +547,24 @@ private:
         // A row stopped during its copy counts as not started: nothing of
         // it is left. It was printed; the rows after it are listed only on
         // request.
-        const bool cut = row < n && m_counts[int(RowResult::Cancelled)] > 0;
-        for (int later = cut ? row + 1 : row; later < n; ++later) {
+        const int cancelledInRow = m_counts[int(RowResult::Cancelled)];
+        const int started = reached - cancelledInRow;
+        for (int row = 0; row < n; ++row) {
+            if (reported[size_t(row)])
+                continue;
             if (m_o.json)
-                printRow(printer, plan, later, RowStatus::Unchecked, RowResult::Cancelled, QStringLiteral("not started"));
+                printRow(printer, plan, row, RowStatus::Unchecked, RowResult::Cancelled, QStringLiteral("not started"));
             if (m_o.verbose)
-                print(stderr, QStringLiteral("not started: %1\n").arg(shownName(plan.from(later))));
+                print(stderr, QStringLiteral("not started: %1\n").arg(shownName(plan.from(row))));
         }
         printer.flush();
         noteOutput(printer);
-        QStringList parts{QStringLiteral("%1 written").arg(number(m_counts[int(RowResult::Written)]))};
+        QStringList parts{QStringLiteral("%1 written").arg(number(m_counts[int(RowResult::Written)]
+                                                                  + m_counts[int(RowResult::Renamed)]))};
         for (const RowResult other : {RowResult::Unchanged, RowResult::Refused, RowResult::Failed})
             if (m_counts[int(other)] > 0)
                 parts << QStringLiteral("%1 %2").arg(number(m_counts[int(other)]), resultName(other));
-        parts << QStringLiteral("%1 not started").arg(number(n - row));
+        parts << QStringLiteral("%1 not started").arg(number(n - started));
         print(stderr, QStringLiteral("stopped: ") + parts.join(QStringLiteral(", ")) + QLatin1Char('\n'));
         return false;
     }
@@ -544,5 +645,5 @@ int main(int argc, char *argv[])
         return 0;
     }
     ignoreBrokenPipes();
-    return Job(parsed.options).run();
+    return Job(parsed.options).runOrUndo();
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-enum LongOnly { Json = 256, Version, FilesFrom, NoClobber, TrailingOnly };
+enum LongOnly { Json = 256, Version, FilesFrom, NoClobber, TrailingOnly, InPlace, Undo, Runs };
 
 constexpr char kShortOptions[] = ":e:o:z:nqvh0";
 const option kLongOptions[] = {
@@ -33,6 +33,9 @@ const option kLongOptions[] = {
     {"null", no_argument, nullptr, '0'},
     {"no-clobber", no_argument, nullptr, NoClobber},
     {"trailing-only", no_argument, nullptr, TrailingOnly},
+    {"in-place", no_argument, nullptr, InPlace},
+    {"undo", optional_argument, nullptr, Undo},
+    {"runs", no_argument, nullptr, Runs},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -111,6 +114,15 @@ ParsedOptions parseOptions(int argc, char *argv[])
         case '0': o.nullSeparated = true; break;
         case NoClobber: o.noClobber = true; break;
         case TrailingOnly: o.trailingOnly = true; break;
+        case InPlace: o.inPlace = true; break;
+        case Undo:
+            o.undo = true;
+            o.undoRun = optarg ? QByteArray(optarg) : QByteArray();
+            if (optarg && (o.undoRun.isEmpty() || o.undoRun.toLongLong() <= 0
+                           || QByteArray::number(o.undoRun.toLongLong()) != o.undoRun))
+                return fail(QStringLiteral("--undo takes the number of a run (see --runs), not %1").arg(quoted(optarg)));
+            break;
+        case Runs: o.runs = true; break;
         case ':':
             return fail(QStringLiteral("%1 needs a value").arg(spelled(optopt)));
         default: {
@@ -132,13 +144,22 @@ ParsedOptions parseOptions(int argc, char *argv[])
         return parsed;
     if (o.quiet && o.verbose)
         return fail(QStringLiteral("--quiet and --verbose exclude each other"));
+    if (o.undo || o.runs) {
+        if (o.undo && o.runs)
+            return fail(QStringLiteral("--undo and --runs exclude each other"));
+        if (!o.paths.isEmpty() || !o.listFiles.isEmpty() || !o.output.isEmpty() || o.dryRun || o.inPlace)
+            return fail(QStringLiteral("%1 takes no PATH and no other run's options").arg(o.undo ? "--undo" : "--runs"));
+        return parsed;
+    }
+    if (o.inPlace && !o.output.isEmpty())
+        return fail(QStringLiteral("--in-place and --output exclude each other: in place, each file stays in its folder"));
     if (o.paths.isEmpty() && o.listFiles.isEmpty())
         return fail(QStringLiteral("no PATH given"));
     if (o.nullSeparated && o.listFiles.isEmpty())
         return fail(QStringLiteral("--null goes with --files-from"));
     if (o.listFiles.count("-") > 1)
         return fail(QStringLiteral("standard input can be read only once"));
-    if (o.output.isEmpty() && !o.dryRun)
+    if (o.output.isEmpty() && !o.dryRun && !o.inPlace)
         return fail(QStringLiteral("--output DIR is needed, or --dry-run to see the plan"));
     return parsed;
 }
@@ -148,10 +169,11 @@ QString cliHelpText(const QString &program)
     return QStringLiteral(
         "Usage: %1 [OPTIONS] PATH...\n"
         "       %1 [OPTIONS] --files-from FILE [PATH...]\n"
+        "       %1 --runs | --undo[=RUN] [--json]\n"
         "Writes copies of numbered files into an output folder, each number zero-padded\n"
         "to one width common to the whole list, so that the names sort in numeric order.\n"
         "The same padding, checks and safe copies as the Zerofold window; the input\n"
-        "files are never changed.\n"
+        "files are never changed (with --in-place, only their names).\n"
         "\n"
         "The common width is the most digits any path holds before the last \".\" of\n"
         "its name, the folders' digits included: in a folder 2024, Scan1.jpg and\n"
@@ -175,6 +197,13 @@ QString cliHelpText(const QString &program)
         "      --trailing-only      the width counts only the numbers the names end in,\n"
         "                           not every digit of the path (see above)\n"
         "      --no-clobber         refuse rows that would replace an existing file\n"
+        "      --in-place           rename the files where they stand instead of copying\n"
+        "                           them; never over a file, chains in order\n"
+        "      --runs               list the kept runs: number, time, mode, rows, folder,\n"
+        "                           whether undone\n"
+        "      --undo[=RUN]         undo the last run (or run RUN): remove its copies\n"
+        "                           while unchanged, bring replaced files back from the\n"
+        "                           Trash, give renamed files their old names\n"
         "  -n, --dry-run            show the plan, write nothing\n"
         "      --json               one JSON object per row: from, to, status, and after\n"
         "                           a run the result and reason\n"
@@ -192,6 +221,10 @@ QString cliHelpText(const QString &program)
         "valid UTF-8 as \\xNN. Rows that are not written, folders that could not be\n"
         "read and a summary go to standard error, and a progress bar when it is a\n"
         "terminal. No settings are read or written.\n"
+        "\n"
+        "A file that a run replaces goes to the Trash. Every run keeps a journal in\n"
+        "$XDG_STATE_HOME/zerofold/runs (~/.local/state/zerofold/runs), the last 20 of\n"
+        "them; the window's Undo Last Run reads the same journals.\n"
         "\n"
         "Ctrl-C (SIGINT), SIGTERM or SIGHUP stops a run within the file being copied,\n"
         "whose copy is undone; the summary says how many were written and not started.\n"

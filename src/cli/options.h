@@ -20,6 +20,10 @@ struct CliOptions
     bool nullSeparated = false;  // the lists hold NUL-separated paths
     bool noClobber = false;
     bool trailingOnly = false;   // the width from the numbers names end in only
+    bool inPlace = false;        // rename where they stand, no output folder
+    bool undo = false;           // undo a run instead of making one
+    QByteArray undoRun;          // its id; empty: the last
+    bool runs = false;           // list the kept runs
     bool dryRun = false;
     bool json = false;
     bool quiet = false;

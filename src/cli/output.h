@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "core/json.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -81,8 +83,6 @@ void appendShown(QByteArray &out, QStringView text);
 // The same, as text for a message.
 QString shownName(const QString &text);
 
-// Appends `text` to `out` as a JSON string, quotes included.
-void appendJsonString(QByteArray &out, const QString &text);
 
 // A one-line bar on a terminal, redrawn at most ten times a second, so a
 // million rows cost a few dozen redraws, not a thousand. Where TERM is

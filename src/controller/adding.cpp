@@ -205,12 +205,18 @@ void Controller::addFiles()
     guard.step(140, [&] { previewRename(); });
 }
 
+QString Controller::keptOutOfWalks() const
+{
+    // Renaming in place writes no output folder: nothing is kept out.
+    return m_inPlace ? QString() : m_outputFolder;
+}
+
 void Controller::dropPaths(const QStringList &paths)
 {
     // The files go in batches: a drop that loads quickly is one insertion.
     BatchedAppend batches(m_files);
     const CollectNotes notes =
-        collectPaths(paths, kAllFiles, listHooks(reporter(), m_yield, batches, nullptr, m_outputFolder));
+        collectPaths(paths, kAllFiles, listHooks(reporter(), m_yield, batches, nullptr, keptOutOfWalks()));
     batches.flush();
     tellLeftOut(m_dialogs, notes);
     previewRename();
@@ -242,7 +248,7 @@ void Controller::addAllFilesInFolder()
         setPointer(PointerKind::Hourglass);
         BatchedAppend batches(m_files);
         notes = collectFolderTree(folder, QStringLiteral("*.") + bareExtension(ext),
-                                  listHooks(reporter(), m_yield, batches, &guard, m_outputFolder));
+                                  listHooks(reporter(), m_yield, batches, &guard, keptOutOfWalks()));
         runStep(&guard, 130, [&] { batches.flush(); });
         setPointer(PointerKind::Default);
     }

@@ -8,6 +8,8 @@
 #include "controller/locations.h"
 #include "check/check.h"
 #include "core/settings.h"
+#include "run/journal.h"
+#include "run/run.h"
 
 #include <utility>
 
@@ -17,10 +19,13 @@ Controller::Controller(Dialogs &dialogs, Settings &settings, QString programFold
       m_dialogs(dialogs),
       m_settings(settings),
       m_programFolder(std::move(programFolder)),
-      m_yield(std::move(yield))
+      m_yield(std::move(yield)),
+      m_runsFolder(defaultRunsFolder()),
+      m_runSetup(std::make_unique<RunSetup>())
 {
     if (!m_yield)
         m_yield = [] {};
+    updateUndoAvailable();
 }
 
 Controller::~Controller() = default;

@@ -20,6 +20,7 @@
 
 class Dialogs;
 class RowChecker;
+struct RunSetup;
 class Settings;
 
 // The window's mouse-pointer kind, which doubles as the busy flag.
@@ -88,6 +89,20 @@ public:
     // The box's change handler: every change is remembered at once.
     void outputFolderEdited(const QString &text);
 
+    // "Rename in place": the files get their new names where they stand,
+    // and the output folder plays no part. Remembered with the settings.
+    bool inPlace() const { return m_inPlace; }
+    void setInPlace(bool inPlace);
+    void loadInPlace();
+
+    // Where the runs' journals are kept.
+    const QString &runsFolder() const { return m_runsFolder; }
+    // What each run is given besides its plan, its mode and the journals'
+    // folder; tests put their seams here.
+    RunSetup &runSetup() { return *m_runSetup; }
+    // True when the last run can be undone.
+    bool undoAvailable() const { return m_undoAvailable; }
+
     // Start-up pieces the window runs inside its guarded start-up.
     void makeApplicationTitle(const QString &productName);
     void checkSampleList();
@@ -112,6 +127,8 @@ public:
     void addFiles();
     void addAllFilesInFolder();
     void startRenaming();
+    // "Undo Last Run": asks, then reverses what the last run did.
+    void undoLastRun();
     void loadSampleFiles();
 
     // File list events.
@@ -137,6 +154,8 @@ signals:
     void renamingChanged(bool running);
     void startWaitingChanged(bool waiting);
     void trailingOnlyChanged(bool on);
+    void inPlaceChanged(bool inPlace);
+    void undoAvailableChanged(bool available);
 
 private:
     // Inputs looked at between two yields while a check is prepared.
@@ -144,6 +163,9 @@ private:
 
     void setRemoveZeroEnabled(bool enabled);
     void setOutputFolder(const QString &text);
+    // The folder a walk leaves out: the output folder, whose copies must
+    // never become inputs.
+    QString keptOutOfWalks() const;
     // "Add Zero" (add) and "Remove Zero".
     void adjustZeros(bool add);
     // Builds the plan; false when a newer refresh took over while it yielded.
@@ -158,8 +180,9 @@ private:
     void setStartWaiting(bool waiting);
     // The run of startRenaming(); true when it reached the files.
     bool renameRows();
-    // Asks before a run replaces files; true to go on.
-    bool agreesToReplace(const std::vector<bool> &replaces);
+    // Asks before a run replaces files or renames in place; true to go on.
+    bool agreesToRun(const std::vector<bool> &replaces, bool keepsReplaced);
+    void updateUndoAvailable();
 
     Dialogs &m_dialogs;
     Settings &m_settings;
@@ -177,6 +200,10 @@ private:
     double m_progressValue = 0.0;
     QString m_progressText = tr("Progress Bar");
     bool m_renaming = false;
+    bool m_inPlace = false;
+    bool m_undoAvailable = false;
+    QString m_runsFolder;
+    std::unique_ptr<RunSetup> m_runSetup;
     bool m_startWaiting = false;
     bool m_previewReady = true;
     std::atomic_bool m_cancelRun = false;

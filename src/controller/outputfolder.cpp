@@ -51,3 +51,22 @@ void Controller::browseOutputFolder()
         setOutputFolder(chosen.endsWith(nativeSeparator()) ? chosen : chosen + nativeSeparator());
     });
 }
+
+void Controller::setInPlace(bool inPlace)
+{
+    if (m_inPlace == inPlace)
+        return;
+    m_inPlace = inPlace;
+    m_settings.writeSetting(QStringLiteral("RenameInPlace"), inPlace ? QStringLiteral("1") : QStringLiteral("0"));
+    emit inPlaceChanged(inPlace);
+    // Each To moves into its From's folder, or back into the output folder.
+    if (m_preview.count() > 0) {
+        m_preview.setInPlace(inPlace);
+        checkRows(true);
+    }
+}
+
+void Controller::loadInPlace()
+{
+    setInPlace(m_settings.readSetting(QStringLiteral("RenameInPlace")) == QLatin1String("1"));
+}

@@ -79,6 +79,7 @@ bool Controller::autoAddZero(quint64 generation)
     guard.step(100, [&] {
         Plan plan(m_files.items(), m_outputFolder, m_yield,
                   m_trailingOnly ? WidthRule::TrailingOnly : WidthRule::WholePath);
+        plan.setInPlace(m_inPlace);
         current = generation == m_previewGeneration;
         // The box may have changed while the plan was made.
         if (current && plan.outputFolder() != m_outputFolder)

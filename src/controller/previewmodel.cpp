@@ -38,6 +38,12 @@ void PreviewModel::removeZero()
     toColumnChanged();
 }
 
+void PreviewModel::setInPlace(bool inPlace)
+{
+    m_plan.setInPlace(inPlace);
+    toColumnChanged();
+}
+
 void PreviewModel::setOutputFolder(const QString &folder)
 {
     m_plan.setOutputFolder(folder);
@@ -91,6 +97,8 @@ QString PreviewModel::statusDetail(int row) const
         return tr("Replaces the file that stands at To.");
     case RowStatus::Unchanged:
         return tr("To is this file itself: it is left as it is.");
+    case RowStatus::Chain:
+        return tr("To is the name of another file that is renamed first.");
     default:
         return tr("Not written: %1.").arg(refusalReason(check, m_plan));
     }

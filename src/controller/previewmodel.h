@@ -38,6 +38,7 @@ public:
     void addZero();
     void removeZero();
     void setOutputFolder(const QString &folder);
+    void setInPlace(bool inPlace);
 
     // Statuses of the rows from `position` on, as one change.
     void setChecks(int position, const std::vector<RowCheck> &checks);

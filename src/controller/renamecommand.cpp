@@ -9,7 +9,9 @@
 #include "core/failure.h"
 #include "core/paths.h"
 #include "run/run.h"
+#include "run/undo.h"
 
+#include <QDateTime>
 #include <QScopeGuard>
 #include <QStringList>
 
@@ -28,6 +30,15 @@ QString folderMissingText(const QString &folder)
 
 // Files a question about replacing names before it counts the rest.
 constexpr int kNamedReplaced = 5;
+
+// The first `limit` lines, then how many more there are.
+QString moreText(const QStringList &lines, int limit)
+{
+    QString text = lines.mid(0, limit).join(QLatin1Char('\r'));
+    if (lines.size() > limit)
+        text += Controller::tr("\r... and %1 more.").arg(lines.size() - limit);
+    return text;
+}
 
 // "Stopped after N of M files." with what became of them.
 QString stoppedText(int lookedAt, int count, int written, const QString &notWritten)
@@ -49,8 +60,17 @@ void Controller::setStartWaiting(bool waiting)
     emit startWaitingChanged(waiting);
 }
 
-bool Controller::agreesToReplace(const std::vector<bool> &replaces)
+bool Controller::agreesToRun(const std::vector<bool> &replaces, bool keepsReplaced)
 {
+    if (m_inPlace) {
+        int renamed = 0;
+        for (int row = 1; row <= m_preview.count(); ++row)
+            renamed += isWritten(m_preview.check(row).status) ? 1 : 0;
+        if (renamed == 0)
+            return true;
+        return m_dialogs.question(
+            tr("Rename %1 files in place? Undo Last Run puts the old names back.").arg(renamed));
+    }
     const int count = int(std::count(replaces.begin(), replaces.end(), true));
     if (count == 0)
         return true;
@@ -62,7 +82,10 @@ bool Controller::agreesToReplace(const std::vector<bool> &replaces)
         + QStringLiteral("\r\r") + named.join(QLatin1Char('\r'));
     if (count > named.size())
         text += tr("\r... and %1 more.").arg(count - named.size());
-    text += QStringLiteral("\r\r") + tr("Replace them? No writes nothing.");
+    text += QStringLiteral("\r\r")
+        + (keepsReplaced ? tr("The replaced files go to the Trash, and Undo Last Run brings them back.")
+                         : tr("The replaced files will be deleted for good: their file system has no Trash."))
+        + QLatin1Char(' ') + tr("Replace them? No writes nothing.");
     return m_dialogs.question(text);
 }
 
@@ -93,62 +116,56 @@ bool Controller::renameRows()
     const auto finished = qScopeGuard([this] {
         m_renaming = false;
         emit renamingChanged(false);
+        updateUndoAvailable();
     });
 
     Guard guard(reporter(), Location::StartRenaming);
     // Copies go where the box points now, and only to a folder that exists.
     bool usable = false;
-    guard.step(100, [&] { usable = isUsableOutputFolder(m_outputFolder); });
+    guard.step(100, [&] { usable = m_inPlace || isUsableOutputFolder(m_outputFolder); });
     std::optional<Runner> runner;
     std::vector<RowOutcome> outcomes;
     if (usable) {
-        // The rows the preview shows as replacing a file: the only ones the
-        // run may replace, once the user has agreed.
-        std::vector<bool> replaces(size_t(m_preview.count()));
-        for (int row = 0; row < m_preview.count(); ++row)
-            replaces[size_t(row)] = m_preview.check(row + 1).status == RowStatus::Replaces;
-        if (!agreesToReplace(replaces))
-            return false;
         // The run works on the rows as they stood at the click: the preview
         // may change while it yields.
         guard.step(102, [&] {
             Plan plan = m_preview.plan();
             plan.setOutputFolder(m_outputFolder);
-            runner.emplace(plan);
+            RunSetup setup = *m_runSetup;
+            setup.mode = m_inPlace ? RunMode::InPlace : RunMode::Copy;
+            setup.runsFolder = m_runsFolder;
+            runner.emplace(plan, setup);
         });
+        // The rows the preview shows as replacing a file: the only ones the
+        // run may replace, once the user has agreed.
+        std::vector<bool> replaces(size_t(m_preview.count()));
+        bool toHoldsFiles = false;
+        for (int row = 0; row < m_preview.count(); ++row) {
+            const RowStatus status = m_preview.check(row + 1).status;
+            replaces[size_t(row)] = status == RowStatus::Replaces;
+            toHoldsFiles = toHoldsFiles || status != RowStatus::New;
+        }
+        if (!agreesToRun(replaces, runner && runner->keepsReplaced()))
+            return false;
+        RunHooks hooks;
         // Where the preview found files at To, the checks need every input
         // looked at once: done in parts, so the window keeps answering.
-        bool toHoldsFiles = false;
-        for (int row = 1; row <= m_preview.count() && !toHoldsFiles; ++row)
-            toHoldsFiles = m_preview.check(row).status != RowStatus::New;
-        while (runner && toHoldsFiles && !m_cancelRun && !runner->prepare(kPrepareBatch))
-            guard.step(104, [&] { m_yield(); });
-        const int n = runner ? runner->count() : 0;
-        outcomes.assign(size_t(n), Runner::cancelled());
-        for (int i = 1; i <= n; ++i) {
-            guard.step(104, [&] { m_yield(); });
-            // Stopped: the rows left stay cancelled.
-            if (m_cancelRun)
-                break;
-            setProgress(double(i) / double(n) * 100.0, m_progressText);
-            RowOutcome &outcome = outcomes[size_t(i - 1)];
-            guard.step(108, [&] { outcome = runner->check(i - 1); });
-            if (outcome.result == RowResult::Pending && outcome.check.status == RowStatus::Replaces
-                && !replaces[size_t(i - 1)]) {
-                outcome.result = RowResult::Refused;
-                outcome.check.detail = StatusDetail::NotAgreed;
-            }
-            if (outcome.result != RowResult::Pending)
-                continue;
+        hooks.prepareInputs = toHoldsFiles;
+        hooks.yield = [&] { guard.step(104, [&] { m_yield(); }); };
+        hooks.cancel = &m_cancelRun;
+        hooks.progress = [&](int done, int count) {
+            setProgress(double(done + 1) / double(count) * 100.0, m_progressText);
+        };
+        hooks.consent = [&](int row, const RowCheck &) {
+            return replaces[size_t(row)] ? StatusDetail::None : StatusDetail::NotAgreed;
+        };
+        hooks.starting = [&](int row) {
             guard.step(110, [&] {
-                setProgress(m_progressValue,
-                            tr("Processing: ") + fileNamePart(runner->plan().from(i - 1)));
+                setProgress(m_progressValue, tr("Processing: ") + fileNamePart(runner->plan().from(row)));
             });
-            guard.step(114, [&] { outcome = runner->copy(i - 1, outcome.check, m_yield, &m_cancelRun); });
-        }
-        // What the run wrote is on disk before the user is told so.
+        };
         if (runner)
-            failUnsaved(outcomes, runner->finish(m_yield));
+            guard.step(114, [&] { outcomes = runner->run(hooks); });
     } else {
         guard.step(116, [&] { m_dialogs.message(folderMissingText(m_outputFolder)); });
     }
@@ -156,15 +173,13 @@ bool Controller::renameRows()
     setProgress(0.0, tr("Progress Bar"));
     if (!runner)
         return false;
-    // Rows up to the first one not started were looked at; a stopped run
-    // says how far it came, and names only those that were not written.
+    // A stopped run says how far it came, and names only the rows it
+    // looked at that were not written.
     const int count = int(outcomes.size());
     const int written = int(std::count_if(outcomes.begin(), outcomes.end(),
-                                          [](const RowOutcome &o) { return o.result == RowResult::Written; }));
-    outcomes.erase(std::find_if(outcomes.begin(), outcomes.end(),
-                                [](const RowOutcome &o) { return o.result == RowResult::Cancelled; }),
-                   outcomes.end());
-    const int lookedAt = int(outcomes.size());
+                                          [](const RowOutcome &o) { return isDone(o.result); }));
+    const int lookedAt = int(std::count_if(outcomes.begin(), outcomes.end(),
+                                           [](const RowOutcome &o) { return o.result != RowResult::Cancelled; }));
     QString notWritten;
     guard.step(122, [&] { notWritten = notWrittenText(runner->plan(), outcomes); });
     if (lookedAt < count) {
@@ -177,6 +192,70 @@ bool Controller::renameRows()
     });
     guard.step(124, [&] { m_dialogs.message(tr("Done.")); });
     return true;
+}
+
+void Controller::updateUndoAvailable()
+{
+    const bool available = lastRunUndoable(m_runsFolder);
+    if (available == m_undoAvailable)
+        return;
+    m_undoAvailable = available;
+    emit undoAvailableChanged(available);
+}
+
+void Controller::undoLastRun()
+{
+    if (m_renaming)
+        return;
+    RunRecord last;
+    if (!readRun(m_runsFolder, QString(), last) || last.undoEnded || last.doneRows() == 0) {
+        m_dialogs.message(tr("There is no run to undo."));
+        updateUndoAvailable();
+        return;
+    }
+    const int done = last.doneRows();
+    const QString when = QDateTime::fromString(last.header.time, Qt::ISODate).toLocalTime().toString(
+        QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString question = last.header.mode == RunMode::InPlace
+        ? tr("Undo the last run, of %1? It renamed %n file(s); they get their old names back.", nullptr, done).arg(when)
+        : tr("Undo the last run, of %1? It wrote %n file(s) into %2; they are removed, and the files it replaced come back.",
+             nullptr, done).arg(when, last.header.folder);
+    if (!m_dialogs.question(question))
+        return;
+    m_renaming = true;
+    emit renamingChanged(true);
+    setPointer(PointerKind::Hourglass);
+    UndoHooks hooks;
+    hooks.yield = m_yield;
+    hooks.progress = [&](int step, int count) {
+        setProgress(double(step + 1) / double(count) * 100.0, tr("Undoing the last run"));
+    };
+    UndoResult result;
+    {
+        const auto finished = qScopeGuard([this] {
+            m_renaming = false;
+            setPointer(PointerKind::Default);
+            setProgress(0.0, tr("Progress Bar"));
+            emit renamingChanged(false);
+            updateUndoAvailable();
+        });
+        result = undoRun(m_runsFolder, last.header.id, hooks);
+    }
+    if (result.refusal != UndoResult::Refusal::None) {
+        m_dialogs.message(undoRefusalText(result, last.header.id));
+        return;
+    }
+    QStringList named;
+    for (const UndoRow &row : result.rows)
+        if (!row.reversed)
+            named << row.path + QStringLiteral(" (") + undoKeptText(row) + QLatin1Char(')');
+    QString text = tr("Undone: %n file(s).", nullptr, result.reversed());
+    if (!named.isEmpty())
+        text += QStringLiteral("\r\r") + tr("These files were left as they are:") + QLatin1Char('\r')
+            + moreText(named, 20);
+    m_dialogs.message(text);
+    // What stands at To changed: the preview says so.
+    checkRows(false);
 }
 
 void Controller::cancelRun()

@@ -234,6 +234,8 @@ const PathList &Plan::inputs() const
 
 QString Plan::to(int row) const
 {
+    if (m_inPlace)
+        return fromFolder(row).toString() + formed(m_data->rows[size_t(row)], false);
     return formed(m_data->rows[size_t(row)], true);
 }
 

@@ -64,6 +64,7 @@ public:
         if (row >= 0 && row < count())
             m_data->paths.prefetch(input(row));
     }
+    // Copies: in the output folder; in place: in the From's own folder.
     QString to(int row) const;
     // The file name part of to(row).
     QString toName(int row) const;
@@ -74,6 +75,11 @@ public:
 
     QString outputFolder() const { return m_outputFolder; }
     void setOutputFolder(const QString &outputFolder);
+
+    // Renaming in place: each To lies in its From's own folder, and the
+    // output folder plays no part.
+    bool inPlace() const { return m_inPlace; }
+    void setInPlace(bool inPlace) { m_inPlace = inPlace; }
 
     // One more leading zero on every number.
     void addZero();
@@ -132,4 +138,5 @@ private:
     // that is not a leading zero.
     int m_shift = 0;
     int m_floorShift = -(1 << 24);
+    bool m_inPlace = false;
 };

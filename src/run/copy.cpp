@@ -95,6 +95,7 @@ struct FileCopier::State
     bool linkThroughProc = false;
     std::unordered_map<FileId, int, FileIdHash> placed;
     bool written = false;
+    struct stat lastPlaced {};
     // The device of the folder last copied into, by its descriptor.
     int knownFolder = -1;
     dev_t folderDevice = 0;
@@ -133,7 +134,14 @@ struct FileCopier::State
     {
         struct stat st {};
         if (::fstat(fd, &st) == 0)
-            placed.insert_or_assign(FileId{st.st_dev, st.st_ino}, tag);
+            placedNow(st, tag);
+        written = true;
+    }
+
+    void placedNow(const struct stat &st, int tag)
+    {
+        placed.insert_or_assign(FileId{st.st_dev, st.st_ino}, tag);
+        lastPlaced = st;
         written = true;
     }
 
@@ -155,7 +163,7 @@ struct FileCopier::State
     // Puts the temporary over what stands at the destination, once it is
     // on disk: a power cut must not leave neither file.
     CopyResult replace(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name,
-                       int tag);
+                       const CopyOptions &options);
 };
 
 // Why what stands at the destination must stay, or a success. A link there
@@ -226,6 +234,10 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
     if (st.st_size == 0) {
         char probe;
         if (::pread(in.get(), &probe, 1, 0) == 0) {
+            if (options.watch) {
+                if (const int error = options.watch->placing(nullptr))
+                    return CopyResult::failed(CopyFailure::Journal, error);
+            }
             UniqueFd empty(::openat(dir, name.constData(),
                                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
             if (empty.valid()) {
@@ -292,6 +304,13 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
     // Keep the modification time: people sort their copies by date too.
     const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
     ::futimens(out.get(), times);
+    if (options.watch) {
+        struct stat copy {};
+        if (::fstat(out.get(), &copy) != 0)
+            return CopyResult::failed(CopyFailure::Content, errno);
+        if (const int error = options.watch->placing(&copy))
+            return CopyResult::failed(CopyFailure::Journal, error);
+    }
 
     return unnamed ? putUnnamed(out, dir, name, st, options)
                    : putNamed(out, temporary, dir, name, st, options);
@@ -331,7 +350,7 @@ CopyResult FileCopier::State::putUnnamed(UniqueFd &out, int dir, const QByteArra
     }
     if (temporary.name().isEmpty())
         return CopyResult::failed(CopyFailure::Folder, EEXIST);
-    return replace(out, temporary, dir, name, tag);
+    return replace(out, temporary, dir, name, options);
 }
 
 CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, int dir,
@@ -348,8 +367,7 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
             return CopyResult::failed(CopyFailure::Content, errno);
         const int error = placeNew(out, temporary, dir, name);
         if (error == 0) {
-            placed.insert_or_assign(FileId{written.st_dev, written.st_ino}, tag);
-            this->written = true;
+            placedNow(written, tag);
             return CopyResult::success();
         }
         if (error != EEXIST)
@@ -360,7 +378,7 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
         return kept;
     if (!options.replace)
         return CopyResult::failed(CopyFailure::TargetAppeared);
-    return replace(out, temporary, dir, name, tag);
+    return replace(out, temporary, dir, name, options);
 }
 
 // Gives the complete temporary the name `name` where nothing stands, never
@@ -432,7 +450,7 @@ int FileCopier::State::placeOverReserved(UniqueFd &out, TemporaryName &temporary
 }
 
 CopyResult FileCopier::State::replace(UniqueFd &out, TemporaryName &temporary, int dir,
-                                      const QByteArray &name, int tag)
+                                      const QByteArray &name, const CopyOptions &options)
 {
     if (!out.valid()) {
         out.reset(::openat(dir, temporary.name().constData(),
@@ -447,11 +465,16 @@ CopyResult FileCopier::State::replace(UniqueFd &out, TemporaryName &temporary, i
         return CopyResult::failed(CopyFailure::Sync, errno);
     if (const int error = out.close())
         return CopyResult::failed(CopyFailure::Content, error);
+    // The file there is kept (in the Trash) before the copy takes its
+    // name, so the name never stands empty.
+    if (options.watch) {
+        if (const int error = options.watch->replacing(written, dir, name))
+            return CopyResult::failed(CopyFailure::Trash, error);
+    }
     if (::renameat(dir, temporary.name().constData(), dir, name.constData()) != 0)
         return CopyResult::failed(CopyFailure::Replace, errno);
     temporary.release();
-    placed.insert_or_assign(FileId{written.st_dev, written.st_ino}, tag);
-    this->written = true;
+    placedNow(written, options.tag);
     return CopyResult::success();
 }
 
@@ -476,6 +499,11 @@ bool FileCopier::placed(quint64 device, quint64 inode, int *tag) const
 bool FileCopier::takeWritten()
 {
     return std::exchange(m_state->written, false);
+}
+
+const struct stat &FileCopier::lastPlaced() const
+{
+    return m_state->lastPlaced;
 }
 
 CopyResult FileCopier::copy(const QString &source, int folder, const QByteArray &name,
@@ -588,6 +616,10 @@ QString copyFailureText(const CopyResult &result)
         return withError(QCoreApplication::translate("Copy", "not saved to disk"), result.error);
     case CopyFailure::Cancelled:
         return QCoreApplication::translate("Copy", "cancelled");
+    case CopyFailure::Trash:
+        return withError(QCoreApplication::translate("Copy", "the file there could not be kept in the Trash, so it is not replaced"), result.error);
+    case CopyFailure::Journal:
+        return withError(QCoreApplication::translate("Copy", "the run's journal cannot be written, so nothing is done that could not be undone"), result.error);
     }
     return QString();
 }

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <memory>
 
+#include <sys/stat.h>
+
 // Why a copy was not made. Where the system refused, the error number is
 // kept beside it; the words come only at the edge (copyFailureText).
 enum class CopyFailure : quint8 {
@@ -38,6 +40,8 @@ enum class CopyFailure : quint8 {
     Replace,        // putting the copy over the file there failed (error)
     Sync,           // the copy could not be saved to disk (error)
     Cancelled,      // stopped part-way
+    Trash,          // the file there could not be kept in the Trash (error)
+    Journal,        // the run's journal could not be written (error)
 };
 
 // What became of one copy.
@@ -59,6 +63,21 @@ struct CopyResult
 // success.
 QString copyFailureText(const CopyResult &result);
 
+// Told by a copy just before it changes what stands at its destination,
+// so that a run can say so first and keep what it replaces.
+class PlacementWatch
+{
+public:
+    virtual ~PlacementWatch() = default;
+    // The copy, whose file `copy` describes, is about to get the
+    // destination's name where nothing stands; nullptr: an empty file is
+    // about to be made there. 0 to go on, or the error that fails the copy.
+    virtual int placing(const struct stat *copy) = 0;
+    // The copy is about to replace what stands at `name` in `folder`:
+    // 0 once that is kept, or the error that fails the copy and keeps it.
+    virtual int replacing(const struct stat &copy, int folder, const QByteArray &name) = 0;
+};
+
 // What one copy heeds besides its files.
 struct CopyOptions
 {
@@ -72,6 +91,7 @@ struct CopyOptions
     // False: a file found at the destination is kept and the copy fails,
     // for a copy that was checked to go where nothing stood.
     bool replace = true;
+    PlacementWatch *watch = nullptr;
 };
 
 // Copies files into place for one run. It keeps what it learns between
@@ -113,6 +133,8 @@ public:
     bool placed(quint64 device, quint64 inode, int *tag = nullptr) const;
     // True when a copy was placed since the last call.
     bool takeWritten();
+    // The file the last successful copy placed.
+    const struct stat &lastPlaced() const;
 
     // For tests: build every copy under a temporary name, as on a file
     // system without unnamed files.

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "support/files.h"
 #include "support/scripteddialogs.h"
+#include "support/xdghome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,6 +63,9 @@ struct Fixture
 };
 
 } // namespace
+
+// Journals and the Trash of the runs go to a folder of the test's own.
+static const OwnXdgFolders ownXdgFolders;
 
 class TestCancelWindow : public QObject
 {

@@ -12,11 +12,12 @@
 #include "support/scripteddialogs.h"
 #include "support/files.h"
 #include "support/windowfixture.h"
+#include "support/xdghome.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -31,6 +32,9 @@
 #include <memory>
 
 using Fixture = WindowFixture;
+
+// Journals and the Trash of the runs go to a folder of the test's own.
+static const OwnXdgFolders ownXdgFolders;
 
 class TestMainWindow : public QObject
 {
@@ -54,6 +58,9 @@ private slots:
     void progressBar();
     void dropOnFileList();
     void addAllFilesInFolder();
+    void runThenUndoLastRun_data();
+    void runThenUndoLastRun();
+    void renameInPlaceBox();
 };
 
 void TestMainWindow::layout_data()
@@ -80,8 +87,10 @@ void TestMainWindow::layout_data()
     row("ListView2", "", 120, 4280, 7800, 2535);
     row("PushButton7", "Load Sample/Example Files", 4080, 3760, 3840, 405);
     row("PushButton9", "Clear List", 120, 3760, 3840, 405);
-    // The row of options under the progress bar.
+    // The row of options below the progress bar.
+    row("CheckBox1", "Rename in place", 120, 9300, 2400, 405);
     row("TrailingOnly", "Trailing numbers only", 2640, 9300, 3000, 405);
+    row("PushButton11", "Undo Last Run", 5760, 9300, 2160, 405);
 }
 
 void TestMainWindow::layout()
@@ -106,7 +115,7 @@ void TestMainWindow::layout()
         shown = frame->title().remove(QLatin1Char('&')); // the mnemonic's marker
     } else if (auto *bar = qobject_cast<QProgressBar *>(widget)) {
         shown = bar->text();
-    } else if (auto *box = qobject_cast<QCheckBox *>(widget)) {
+    } else if (auto *box = qobject_cast<QAbstractButton *>(widget)) {
         shown = box->text().remove(QLatin1Char('&'));
     }
     if (!caption.isEmpty())
@@ -141,14 +150,15 @@ void TestMainWindow::windowAndColumns()
     // Tab order as designed.
     QStringList order;
     QWidget *at = files;
-    for (int i = 0; i < 13; ++i, at = at->nextInFocusChain()) {
+    for (int i = 0; i < 15; ++i, at = at->nextInFocusChain()) {
         while (at->focusPolicy() == Qt::NoFocus || at->objectName().isEmpty())
             at = at->nextInFocusChain();
         order << at->objectName();
     }
     QCOMPARE(order, QStringList({"ListView1", "PushButton1", "PushButton3", "PushButton2",
                                  "PushButton4", "PushButton5", "ListView2", "PushButton7",
-                                 "PushButton8", "PushButton9", "Text1", "PushButton10", "TrailingOnly"}));
+                                 "PushButton8", "PushButton9", "Text1", "PushButton10", "CheckBox1",
+                                 "TrailingOnly", "PushButton11"}));
     QVERIFY(f.dialogs.shown.isEmpty());
 }
 
@@ -521,6 +531,75 @@ void TestMainWindow::addAllFilesInFolder()
     const auto &prompt = f.dialogs.shown.at(f.dialogs.shown.size() - 1);
     QCOMPARE(prompt.kind, ScriptedDialogs::Kind::InputBox);
     QCOMPARE(prompt.extra, QStringLiteral("txt"));
+}
+
+void TestMainWindow::runThenUndoLastRun_data()
+{
+    QTest::addColumn<bool>("shortcut");
+    QTest::newRow("button") << false;
+    QTest::newRow("Ctrl+Z") << true;
+}
+
+void TestMainWindow::runThenUndoLastRun()
+{
+    // The output folder is as it was before the run: the copies gone, the
+    // file they replaced back.
+    QFETCH(bool, shortcut);
+    QDir(ownXdgFolders.runs()).removeRecursively();
+    Fixture f;
+    QTemporaryDir files;
+    QDir(files.path()).mkpath("out");
+    for (const char *name : {"Image1.bmp", "Image10.bmp"})
+        QVERIFY(writeFile(files.filePath(name), name));
+    QVERIFY(writeFile(files.filePath("out/Image01.bmp"), "there before"));
+    f.settings->writeSetting(QStringLiteral("Text1"), files.filePath("out"));
+    MainWindow &w = f.open();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QPushButton *undo = f.button("PushButton11");
+    QVERIFY(!undo->isEnabled());
+    f.addFiles({files.filePath("Image1.bmp"), files.filePath("Image10.bmp")});
+    f.controller->previewRename();
+    f.dialogs.answers = {true, true};
+
+    QTest::mouseClick(f.button("PushButton2"), Qt::LeftButton);
+    QCOMPARE(QDir(files.filePath("out")).entryList(QDir::Files), (QStringList{"Image01.bmp", "Image10.bmp"}));
+    QVERIFY(undo->isEnabled());
+
+    if (shortcut)
+        QTest::keyClick(&w, Qt::Key_Z, Qt::ControlModifier);
+    else
+        QTest::mouseClick(undo, Qt::LeftButton);
+    QCOMPARE(QDir(files.filePath("out")).entryList(QDir::Files), QStringList{"Image01.bmp"});
+    QCOMPARE(readFile(files.filePath("out/Image01.bmp")), QByteArray("there before"));
+    QCOMPARE(f.dialogs.texts(ScriptedDialogs::Kind::Message).last(), QStringLiteral("Undone: 2 file(s)."));
+    QVERIFY(!undo->isEnabled());
+}
+
+void TestMainWindow::renameInPlaceBox()
+{
+    // On, the output folder's box and its button are greyed, every To is
+    // in its From's folder, and the choice is there at the next start.
+    Fixture f;
+    f.open();
+    auto *box = f.child<QCheckBox>(QStringLiteral("CheckBox1"));
+    QVERIFY(!box->isChecked());
+    f.addFiles({"/in/Image1.bmp", "/in/Image10.bmp"});
+    f.controller->previewRename();
+    QTest::mouseClick(box, Qt::LeftButton);
+    QVERIFY(box->isChecked());
+    QVERIFY(!f.child<QLineEdit>(QStringLiteral("Text1"))->isEnabled());
+    QVERIFY(!f.button("PushButton10")->isEnabled());
+    QCOMPARE(f.controller->preview().toText(1), QStringLiteral("/in/Image01.bmp"));
+
+    Fixture again;
+    again.settings.reset();
+    QFile::remove(again.configDir.filePath("s.conf"));
+    QVERIFY(QFile::copy(f.configDir.filePath("s.conf"), again.configDir.filePath("s.conf")));
+    again.settings = std::make_unique<Settings>(again.configDir.filePath("s.conf"));
+    again.open();
+    QVERIFY(again.child<QCheckBox>(QStringLiteral("CheckBox1"))->isChecked());
+    QVERIFY(!again.child<QLineEdit>(QStringLiteral("Text1"))->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -376,7 +376,9 @@ void TestReadableWindow::accessibleNames()
         {"PushButton10", "Browse for the output folder"},
         {"PushButton2", "Start Renaming"},
         {"ProgressBar1", "Progress"},
+        {"CheckBox1", "Rename in place"},
         {"TrailingOnly", "Trailing numbers only"},
+        {"PushButton11", "Undo Last Run"},
     };
     // Every control the window has, as a screen reader finds it.
     QMap<QString, QString> found;

@@ -57,20 +57,33 @@ QStringList lines(const QByteArray &text)
 // its options) runs the program; "OUT" in it stands for the output file.
 enum class Reader { File, ClosedEarly, Full };
 
+// Where the program keeps its runs' journals and its Trash: a test that
+// undoes sets them for its calls; else each call has folders of its own.
+QString g_stateHome;
+QString g_dataHome;
+// A program that runs zerofold-cli, with its own arguments before it (strace).
+QByteArrayList g_wrapper;
+
 Outcome runCli(const QByteArrayList &arguments, const QString &folder, const QByteArray &input = {},
                Reader reader = Reader::File, const QByteArrayList &wrapper = {})
 {
     QTemporaryDir caught;
     const QString home = caught.filePath(QStringLiteral("home"));
     QDir().mkpath(home + QStringLiteral("/.config"));
+    const QString state = g_stateHome.isEmpty() ? caught.filePath(QStringLiteral("state")) : g_stateHome;
+    const QString data = g_dataHome.isEmpty() ? caught.filePath(QStringLiteral("data")) : g_dataHome;
     std::vector<QByteArray> environment{"HOME=" + QFile::encodeName(home),
-                                        "XDG_CONFIG_HOME=" + QFile::encodeName(home + "/.config")};
+                                        "XDG_CONFIG_HOME=" + QFile::encodeName(home + "/.config"),
+                                        "XDG_STATE_HOME=" + QFile::encodeName(state),
+                                        "XDG_DATA_HOME=" + QFile::encodeName(data)};
     std::vector<char *> envp;
     for (QByteArray &setting : environment)
         envp.push_back(setting.data());
-    for (char **setting = environ; *setting; ++setting)
-        if (!QByteArray(*setting).startsWith("HOME=") && !QByteArray(*setting).startsWith("XDG_CONFIG_HOME="))
+    for (char **setting = environ; *setting; ++setting) {
+        const QByteArray name = QByteArray(*setting).split('=').constFirst();
+        if (name != "HOME" && name != "XDG_CONFIG_HOME" && name != "XDG_STATE_HOME" && name != "XDG_DATA_HOME")
             envp.push_back(*setting);
+    }
     envp.push_back(nullptr);
     const QByteArray outPath = QFile::encodeName(caught.filePath(QStringLiteral("out")));
     const QByteArray errPath = QFile::encodeName(caught.filePath(QStringLiteral("err")));
@@ -92,7 +105,7 @@ Outcome runCli(const QByteArrayList &arguments, const QString &folder, const QBy
     posix_spawn_file_actions_addopen(&actions, 2, errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&actions, QFile::encodeName(folder).constData());
     const QByteArray program(ZEROFOLD_CLI);
-    QByteArrayList wrapped = wrapper;
+    QByteArrayList wrapped = g_wrapper + wrapper;
     for (QByteArray &argument : wrapped)
         argument.replace("OUT", outPath);
     std::vector<char *> argv;
@@ -240,6 +253,9 @@ private slots:
     void progressOnlyOnATerminal();
     void badUsage_data();
     void badUsage();
+    void inPlaceAndUndo();
+    void failedSyncFailsEveryRow_data();
+    void failedSyncFailsEveryRow();
     void sameAsWindow_data();
     void sameAsWindow();
 };
@@ -823,23 +839,28 @@ void TestCli::failedOutput()
 
 void TestCli::lastLookAtTo_data()
 {
+    QTest::addColumn<bool>("trash");
     QTest::addColumn<QByteArray>("error");
     QTest::addColumn<bool>("replaced");
+    QTest::addColumn<QString>("reason");
 
     // Only "no such file" means nothing stands there; any other error
-    // at the copier's last look may hide a file that must stay.
-    QTest::newRow("ENOENT/free") << QByteArray("ENOENT") << true;
-    QTest::newRow("EIO/kept") << QByteArray("EIO") << false;
-    QTest::newRow("EACCES/kept") << QByteArray("EACCES") << false;
+    // at the copier's last look, or at the look of the Trash that is to
+    // keep the file, may hide a file that must stay.
+    const QString look = QStringLiteral("cannot look at the file at the destination: ");
+    const QString trash = QStringLiteral("the file there could not be kept in the Trash, so it is not replaced: ");
+    QTest::newRow("copier/ENOENT/free") << false << QByteArray("ENOENT") << true << QString();
+    QTest::newRow("copier/EIO/kept") << false << QByteArray("EIO") << false << look;
+    QTest::newRow("copier/EACCES/kept") << false << QByteArray("EACCES") << false << look;
+    QTest::newRow("trash/EIO/kept") << true << QByteArray("EIO") << false << trash;
 }
 
-// The file at To is writable, so the row replaces it; the copier's last
-// look at it, just before it is replaced, fails. Where that look comes is
-// found by tracing a first run on a tree of its own.
 void TestCli::lastLookAtTo()
 {
+    QFETCH(bool, trash);
     QFETCH(QByteArray, error);
     QFETCH(bool, replaced);
+    QFETCH(QString, reason);
     const QByteArrayList arguments{"-o", "out", "in/Image1.bmp", "in/Image23.bmp"};
     int look = 0;
     {
@@ -852,11 +873,15 @@ void TestCli::lastLookAtTo()
             QSKIP("strace is not installed or may not trace here");
         QCOMPARE(runCli(arguments, traced.root(), {}, Reader::File, wrapper).exitCode, 0);
         const QStringList calls = lines(readFile(log)).filter("newfstatat(");
+        // The last look at To is the Trash's, at the file it keeps; the
+        // copier's comes just before it.
+        QList<int> looks;
         for (qsizetype i = 0; i < calls.size(); ++i)
             if (calls[i].contains("\"Image23.bmp\""))
-                look = int(i) + 1;
+                looks << int(i) + 1;
+        QVERIFY(looks.size() >= 2);
+        look = looks.at(looks.size() - (trash ? 1 : 2));
     }
-    QVERIFY(look > 0);
     Tree tree;
     QVERIFY(writeFile(tree.filePath("out/Image23.bmp"), "kept"));
 
@@ -866,8 +891,7 @@ void TestCli::lastLookAtTo()
     QCOMPARE(readFile(tree.filePath("out/Image23.bmp")) == "kept", !replaced);
     QCOMPARE(outcome.exitCode, replaced ? 0 : 1);
     if (!replaced)
-        QVERIFY2(outcome.err.filter(tree.expand({"not written: R/in/Image23.bmp: cannot look at the file at the "
-                                                 "destination: "}).first()).size() == 1,
+        QVERIFY2(outcome.err.filter(tree.expand({"not written: R/in/Image23.bmp: " + reason}).first()).size() == 1,
                  qPrintable(outcome.err.join('\n')));
 }
 
@@ -1207,6 +1231,92 @@ void TestCli::sameAsWindow()
     }
     QVERIFY(!window.isEmpty());
     QCOMPARE(cli, window);
+}
+
+void TestCli::inPlaceAndUndo()
+{
+    // Renamed where they stand, listed among the runs, undone once.
+    Tree tree;
+    QTemporaryDir state;
+    g_stateHome = state.path();
+    const auto reset = qScopeGuard([] { g_stateHome.clear(); });
+    const QStringList before = QDir(tree.filePath("pad")).entryList(QDir::Files, QDir::Name);
+
+    const Outcome dry = runCli({"-n", "--in-place", "pad", "in/Image1.bmp"}, tree.root());
+    QCOMPARE(dry.out, tree.expand({row("unchanged", "R/pad/Pic007.jpg", "R/pad/Pic007.jpg"),
+                                   row("unchanged", "R/pad/Pic012.jpg", "R/pad/Pic012.jpg"),
+                                   row("new", "R/in/Image1.bmp", "R/in/Image001.bmp")}));
+    QVERIFY(!QDir(state.path()).exists("zerofold"));
+
+    const Outcome ran = runCli({"--in-place", "--json", "in"}, tree.root());
+    QCOMPARE(ran.exitCode, 0);
+    QCOMPARE(QDir(tree.filePath("in")).entryList(QDir::Files, QDir::Name),
+             (QStringList{"Image001.bmp", "Image023.bmp", "Image111.bmp", "readme.txt"}));
+    QCOMPARE(ran.out.first(),
+             tree.expand({R"({"from":"R/in/Image1.bmp","to":"R/in/Image001.bmp","status":"new","result":"renamed","reason":""})"})
+                 .first());
+
+    const Outcome runs = runCli({"--runs", "--json"}, tree.root());
+    QCOMPARE(runs.out.size(), 1);
+    const QJsonObject listed = QJsonDocument::fromJson(runs.out[0].toUtf8()).object();
+    QCOMPARE(listed["run"].toString(), QStringLiteral("1"));
+    QCOMPARE(listed["mode"].toString(), QStringLiteral("in place"));
+    QCOMPARE(listed["rows"].toInt(), 4); // two of them in in/sub
+    QCOMPARE(listed["undone"].toString(), QStringLiteral("not undone"));
+
+    const Outcome undone = runCli({"--undo", "--json"}, tree.root());
+    QCOMPARE(undone.exitCode, 0);
+    QCOMPARE(undone.out.size(), 4);
+    QCOMPARE(QJsonDocument::fromJson(undone.out[0].toUtf8()).object()["result"].toString(), QStringLiteral("undone"));
+    QCOMPARE(undone.err, QStringList{"run 1: 4 undone, 0 kept"});
+    QCOMPARE(QDir(tree.filePath("in")).entryList(QDir::Files, QDir::Name),
+             (QStringList{"Image1.bmp", "Image111.bmp", "Image23.bmp", "readme.txt"}));
+    QCOMPARE(QDir(tree.filePath("pad")).entryList(QDir::Files, QDir::Name), before);
+
+    const Outcome again = runCli({"--undo=1"}, tree.root());
+    QCOMPARE(again.exitCode, 2);
+    QCOMPARE(again.err, QStringList{"zerofold-cli: Run 1 was undone already."});
+    QCOMPARE(runCli({"--undo=9"}, tree.root()).err, QStringList{"zerofold-cli: There is no run 9 to undo."});
+}
+
+void TestCli::failedSyncFailsEveryRow_data()
+{
+    QTest::addColumn<bool>("json");
+    QTest::newRow("table") << false;
+    QTest::newRow("json") << true;
+}
+
+void TestCli::failedSyncFailsEveryRow()
+{
+    // Every written row waits for the sync that saves it: when the sync
+    // fails, each of them says so, in the table and in the JSON.
+    QFETCH(bool, json);
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty())
+        QSKIP("strace is not installed (Debian package strace)");
+    Tree tree;
+    g_wrapper = {QFile::encodeName(strace), "-f", "-o", "/dev/null", "-e", "inject=syncfs:error=EIO"};
+    const auto reset = qScopeGuard([] { g_wrapper.clear(); });
+    QByteArrayList arguments{"-o", "out", "in/Image1.bmp", "in/Image23.bmp", "in/Image111.bmp", "pad"};
+    if (json)
+        arguments << "--json";
+    const Outcome outcome = runCli(arguments, tree.root());
+    if (outcome.exitCode == 1000 + SIGKILL || outcome.err.filter("PTRACE").size() > 0)
+        QSKIP("strace cannot trace here");
+    QCOMPARE(outcome.exitCode, 1);
+    QCOMPARE(outcome.out.size(), 5);
+    const QString reason = QStringLiteral("not saved to disk: input/output error");
+    for (const QString &line : outcome.out) {
+        if (json) {
+            const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+            QCOMPARE(o["result"].toString(), QStringLiteral("failed"));
+            QCOMPARE(o["reason"].toString(), reason);
+        } else {
+            QVERIFY2(line.startsWith("failed "), qPrintable(line));
+        }
+    }
+    QCOMPARE(outcome.err.filter(": " + reason).size(), 5);
+    QVERIFY2(outcome.err.last().startsWith("5 rows: 5 failed"), qPrintable(outcome.err.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "support/files.h"
 #include "support/scripteddialogs.h"
+#include "support/xdghome.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +71,9 @@ struct Fixture
 };
 
 } // namespace
+
+// Journals and the Trash of the runs go to a folder of the test's own.
+static const OwnXdgFolders ownXdgFolders;
 
 class TestCancel : public QObject
 {

@@ -4,10 +4,12 @@
 
 #include "controller/controller.h"
 #include "core/settings.h"
+#include "run/run.h"
 #include "support/scripteddialogs.h"
 
 #include "support/forkedchild.h"
 #include "support/files.h"
+#include "support/xdghome.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -93,10 +95,15 @@ struct Fixture
 
 } // namespace
 
+// Journals and the Trash of the runs go to a folder of the test's own.
+static const OwnXdgFolders ownXdgFolders;
+
 class TestRenameRun : public QObject
 {
     Q_OBJECT
 private slots:
+    // Each test starts with no runs to undo.
+    void init() { QDir(ownXdgFolders.runs()).removeRecursively(); }
     void progressFollowsRows();
     void refusedRowsNamed();
     void outputFolderTest_data();
@@ -115,6 +122,10 @@ private slots:
     void consentBeforeReplacing_data();
     void consentBeforeReplacing();
     void fileAppearedAfterThePreview();
+    void failedSyncNamesEveryRow();
+    void noTrashAsksToDeleteForGood();
+    void inPlaceAsksThenUndoes();
+    void undoNamesWhatChanged();
 };
 
 void TestRenameRun::progressFollowsRows()
@@ -536,7 +547,9 @@ void TestRenameRun::consentBeforeReplacing()
             + replaced.mid(0, 5).join('\r');
         if (atTo > 5)
             question += QString("\r... and %1 more.").arg(atTo - 5);
-        questions << question + "\r\rReplace them? No writes nothing.";
+        questions << question
+                + "\r\rThe replaced files go to the Trash, and Undo Last Run brings them back. Replace them? No "
+                  "writes nothing.";
     }
     QCOMPARE(f.dialogs.texts(Kind::Question), questions);
     QCOMPARE(f.dialogs.texts(Kind::Message), messages);
@@ -572,6 +585,114 @@ void TestRenameRun::fileAppearedAfterThePreview()
                               + " (a file appeared at its To path after the preview, and none is "
                                 "replaced without asking)",
                           kDone}));
+}
+
+void TestRenameRun::failedSyncNamesEveryRow()
+{
+    Fixture f;
+    for (const char *name : {"a1.txt", "a2.txt", "a3.txt"})
+        QVERIFY(writeFile(f.in(name), name));
+    f.list({"a1.txt", "a2.txt", "a3.txt"});
+    f.controller.runSetup().syncFolder = [](int) { return EIO; };
+
+    f.controller.startRenaming();
+
+    const QString reason = " (not saved to disk: input/output error)";
+    QCOMPARE(f.dialogs.texts(Kind::Message),
+             (QStringList{kNotWritten + f.in("a1.txt") + reason + '\r' + f.in("a2.txt") + reason + '\r'
+                              + f.in("a3.txt") + reason,
+                          kDone}));
+}
+
+void TestRenameRun::noTrashAsksToDeleteForGood()
+{
+    // The home's data folder on another file system, and a top folder the
+    // user may not write: no trash for the output folder, and the question
+    // says so before anything is replaced.
+    Fixture f;
+    struct stat shm {};
+    struct stat here {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(QFile::encodeName(f.dir.path()).constData(), &here) != 0
+        || shm.st_dev == here.st_dev)
+        QSKIP("needs /dev/shm on a file system of its own");
+    QVERIFY(writeFile(f.in("a1.txt"), "new"));
+    QVERIFY(writeFile(f.out("a1.txt"), "there before"));
+    f.list({"a1.txt"});
+    for (const QString &path : {f.dir.path(), f.in(), f.out()})
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(f.out("a1.txt")).constData(), 0666), 0);
+    const std::optional<QString> asked = runInChild(ChildUser::Nobody, [&] {
+        QTemporaryDir data(QStringLiteral("/dev/shm/zerofold-data-XXXXXX"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        f.dialogs.answers = {false};
+        f.controller.startRenaming();
+        return f.dialogs.texts(Kind::Question).join('\n');
+    });
+    if (!asked)
+        QSKIP("Could not run a child process as user nobody.");
+    QVERIFY2(asked->contains("The replaced files will be deleted for good: their file system has no Trash. Replace "
+                             "them? No writes nothing."),
+             qPrintable(*asked));
+    QCOMPARE(readFile(f.out("a1.txt")), QByteArray("there before"));
+}
+
+void TestRenameRun::inPlaceAsksThenUndoes()
+{
+    Fixture f;
+    for (const char *name : {"a1.txt", "a2.txt", "a10.txt"})
+        QVERIFY(writeFile(f.in(name), name));
+    f.controller.setInPlace(true);
+    f.list({"a1.txt", "a2.txt", "a10.txt"});
+    QCOMPARE(f.controller.preview().toText(1), f.in("a01.txt"));
+    // The statuses follow the zeros: a010 is no longer a10's own name.
+    f.controller.addZero();
+    QCOMPARE(f.controller.preview().check(3).status, RowStatus::New);
+    f.controller.removeZero();
+    QCOMPARE(f.controller.preview().check(3).status, RowStatus::Unchanged);
+    QVERIFY(!f.controller.undoAvailable());
+    f.dialogs.answers = {true, true};
+
+    f.controller.startRenaming();
+
+    QCOMPARE(f.dialogs.texts(Kind::Question),
+             QStringList{"Rename 2 files in place? Undo Last Run puts the old names back."});
+    QCOMPARE(entries(f.in()), (QStringList{"a01.txt", "a02.txt", "a10.txt"}));
+    QCOMPARE(entries(f.out()), QStringList());
+    QVERIFY(f.controller.undoAvailable());
+
+    f.controller.undoLastRun();
+
+    QCOMPARE(f.dialogs.texts(Kind::Question).size(), 2);
+    QVERIFY(f.dialogs.texts(Kind::Question)[1].contains("It renamed 2 file(s); they get their old names back."));
+    QCOMPARE(entries(f.in()), (QStringList{"a1.txt", "a10.txt", "a2.txt"}));
+    QCOMPARE(f.dialogs.texts(Kind::Message), (QStringList{kDone, "Undone: 2 file(s)."}));
+    QVERIFY(!f.controller.undoAvailable());
+    // The preview follows: the old names are back to be renamed.
+    QCOMPARE(f.controller.preview().check(1).status, RowStatus::New);
+}
+
+void TestRenameRun::undoNamesWhatChanged()
+{
+    // No: nothing is undone. Yes: what still stands as the run left it
+    // goes; a copy changed since stays and is named.
+    Fixture f;
+    for (const char *name : {"a1.txt", "a2.txt"})
+        QVERIFY(writeFile(f.in(name), name));
+    f.list({"a1.txt", "a2.txt"});
+    f.controller.startRenaming();
+    QVERIFY(writeFile(f.out("a2.txt"), "edited since"));
+    f.dialogs.answers = {false, true};
+
+    f.controller.undoLastRun();
+    QCOMPARE(entries(f.out()), (QStringList{"a1.txt", "a2.txt"}));
+    f.controller.undoLastRun();
+
+    QCOMPARE(entries(f.out()), QStringList{"a2.txt"});
+    QCOMPARE(f.dialogs.texts(Kind::Message),
+             (QStringList{kDone, "Undone: 1 file(s).\r\rThese files were left as they are:\r" + f.out("a2.txt")
+                                     + " (the copy was changed after the run, so it is kept)"}));
+    f.controller.undoLastRun();
+    QCOMPARE(f.dialogs.texts(Kind::Message).last(), QStringLiteral("There is no run to undo."));
 }
 
 QTEST_GUILESS_MAIN(TestRenameRun)

@@ -67,8 +67,8 @@ void TestRun::folderSwappedAfterSetUp()
     QCOMPARE(::rename(encoded(dir.filePath("out")), encoded(dir.filePath("checked"))), 0);
     makeLink(dir.filePath("elsewhere"), dir.filePath("out"));
 
-    for (int row = 0; row < runner.count(); ++row)
-        QCOMPARE(runner.runRow(row).result, RowResult::Written);
+    for (const RowOutcome &outcome : runner.run())
+        QCOMPARE(outcome.result, RowResult::Written);
     QCOMPARE(entries(dir.filePath("elsewhere")), QStringList{"x01.txt"});
     QCOMPARE(readFile(dir.filePath("elsewhere/x01.txt")), QByteArray("precious"));
     QCOMPARE(entries(dir.filePath("checked")), (QStringList{"x01.txt", "y10.txt"}));
@@ -108,24 +108,31 @@ void TestRun::ownCopyNeverReplaced()
     }
     const Plan plan(paths, dir.filePath("out"));
     QCOMPARE(plan.count(), 2);
-    Runner runner(plan, [&](int) { return caseInsensitive; });
+    RunSetup setup;
+    setup.caseProbe = [&](int) { return caseInsensitive; };
+    Runner runner(plan, setup);
 
-    QCOMPARE(runner.runRow(0).result, RowResult::Written);
+    RunHooks hooks;
+    // Between the rows, or between the second row's check and its copy.
+    bool linked = false;
     const auto linkFirstToSecond = [&] {
+        if (std::exchange(linked, true))
+            return;
         QCOMPARE(::link(encoded(plan.to(0)), encoded(plan.to(1))), 0);
     };
-    RowOutcome second;
-    if (hook == "linkBeforeCheck") {
-        linkFirstToSecond();
-        second = runner.runRow(1);
-    } else if (hook == "linkBeforeCopy") {
-        const RowOutcome checked = runner.check(1);
-        QCOMPARE(checked.result, RowResult::Pending);
-        linkFirstToSecond();
-        second = runner.copy(1, checked.check);
-    } else {
-        second = runner.runRow(1);
-    }
+    if (hook == "linkBeforeCheck")
+        hooks.progress = [&](int done, int) {
+            if (done == 1)
+                linkFirstToSecond();
+        };
+    else if (hook == "linkBeforeCopy")
+        hooks.at = [&](RunPoint point, int row) {
+            if (point == RunPoint::Checked && row == 1)
+                linkFirstToSecond();
+        };
+    const std::vector<RowOutcome> outcomes = runner.run(hooks);
+    QCOMPARE(outcomes[0].result, RowResult::Written);
+    const RowOutcome &second = outcomes[1];
     QCOMPARE(second.result, RowResult::Refused);
     QCOMPARE(second.check.status, RowStatus::Clash);
     QCOMPARE(second.check.clashRow, 0);
@@ -145,7 +152,7 @@ void TestRun::linkAtToBecomesCopy()
     const QStringList inputs{dir.filePath("in/x1.txt"), dir.filePath("in/y10.txt")};
     const Plan plan(inputs, dir.filePath("out"));
 
-    const std::vector<RowOutcome> outcomes = runPlan(plan);
+    const std::vector<RowOutcome> outcomes = Runner(plan).run();
     QCOMPARE(outcomes[0].check.status, RowStatus::Replaces);
     QCOMPARE(outcomes[0].result, RowResult::Written);
     struct stat st {};
@@ -167,7 +174,7 @@ void TestRun::outputThroughLinkParent()
     const QStringList inputs{dir.filePath("in/x1.txt"), dir.filePath("in/y10.txt")};
     const Plan plan(inputs, absolutePath("L/..", dir.path()));
 
-    for (const RowOutcome &outcome : runPlan(plan))
+    for (const RowOutcome &outcome : Runner(plan).run())
         QCOMPARE(outcome.result, RowResult::Written);
     QCOMPARE(entries(dir.filePath("D")), (QStringList{"sub", "x01.txt", "y10.txt"}));
     QCOMPARE(entries(dir.path()), (QStringList{"D", "L", "in"}));
@@ -186,14 +193,15 @@ void TestRun::stopWithinLargeFile()
 
     std::atomic_bool stop = false;
     int pauses = 0;
-    RunCallbacks callbacks;
-    callbacks.cancel = &stop;
-    callbacks.yield = [&] {
-        ++pauses;
-        stop = true;
+    RunHooks hooks;
+    hooks.cancel = &stop;
+    // The first yield comes before the first row.
+    hooks.yield = [&] {
+        if (++pauses > 1)
+            stop = true;
     };
-    const std::vector<RowOutcome> outcomes = runPlan(plan, callbacks);
-    if (pauses == 1 && outcomes[0].result == RowResult::Written)
+    const std::vector<RowOutcome> outcomes = Runner(plan).run(hooks);
+    if (outcomes[0].result == RowResult::Written)
         QSKIP("the file system cloned the file whole: there was no chunk to stop at");
     QCOMPARE(outcomes.size(), size_t(2));
     QCOMPARE(outcomes[0].result, RowResult::Cancelled);
@@ -213,14 +221,19 @@ void TestRun::yieldThrowsDuringSync()
     const QStringList inputs{dir.filePath("in/x1.txt")};
     const Plan plan(inputs, dir.filePath("out"));
     Runner runner(plan);
-    const RowOutcome checked = runner.check(0);
-    QCOMPARE(checked.result, RowResult::Pending);
+    RunHooks hooks;
+    int calls = 0;
+    // Past the row's own yield, the next one is the sync's.
+    hooks.yield = [&] {
+        if (++calls > 1)
+            throw std::runtime_error("stopped");
+    };
     try {
-        runner.copy(0, checked.check, [] { throw std::runtime_error("stopped"); });
+        runner.run(hooks);
     } catch (const std::runtime_error &) {
     }
+    QCOMPARE(calls, 2);
     QCOMPARE(readFile(dir.filePath("out/x1.txt")), QByteArray("x"));
-    QCOMPARE(runner.finish(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestRun)

@@ -89,8 +89,12 @@ check(frame.getRoleName() == "frame", f"the window is a frame (it is a {frame.ge
 controls = [child for child in frame if child is not None]
 places = [child.queryComponent().getExtents(pyatspi.DESKTOP_COORDS) for child in controls]
 order = [(place.y, place.x) for place in places]
-check(order == sorted(order), "the controls come in screen order: "
-      + ", ".join(child.name for child in controls))
+# One row of controls may differ by a few pixels in height (a check box
+# reports its own box); within a row the order is left to right.
+def before(a, b):
+    return b[0] - a[0] > 8 or (abs(b[0] - a[0]) <= 8 and b[1] > a[1])
+check(all(before(a, b) for a, b in zip(order, order[1:])), "the controls come in screen order: "
+      + ", ".join(f"{child.name} ({place[1]}, {place[0]})" for child, place in zip(controls, order)))
 
 check(table is not None, "the preview is a table named Preview")
 check(sorted(said) == sorted(EXPECTED), f"the preview lists the files: {sorted(said)}")
