@@ -25,6 +25,7 @@
 #include "support/scripteddialogs.h"
 
 #include "controller/controller.h"
+#include "core/fd.h"
 #include "core/settings.h"
 #include "run/copy.h"
 #include "run/run.h"
@@ -164,11 +165,17 @@ struct Timing
 Timing timeCopier(const QString &in, const QString &out, const QStringList &names)
 {
     const Measure measure;
-    removeAbandonedTemporaries(out);
+    // The output folder opened once, as a run opens it.
+    const UniqueFd folder(::open(QFile::encodeName(out).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(out));
+        return {};
+    }
+    removeAbandonedTemporaries(folder.get());
     FileCopier copier;
     int failures = 0;
     for (const QString &name : names) {
-        const CopyResult result = copier.copy(in + '/' + name, out + "/g" + name.mid(1));
+        const CopyResult result = copier.copy(in + '/' + name, folder.get(), QFile::encodeName("g" + name.mid(1)));
         failures += result.ok ? 0 : 1;
     }
     const Seconds seconds = measure.seconds();

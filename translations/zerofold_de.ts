@@ -330,10 +330,6 @@
         <translation>die Quelle ist keine Datei</translation>
     </message>
     <message>
-        <source>no path given</source>
-        <translation>kein Pfad angegeben</translation>
-    </message>
-    <message>
         <source>too many links in a row</source>
         <translation>zu viele Verknüpfungen hintereinander</translation>
     </message>

@@ -212,9 +212,9 @@ private:
         std::unique_ptr<char[]> buffer;
         const YieldFn yield = m_runner.m_hooks ? m_runner.m_hooks->yield : YieldFn();
         const copydetail::ContentContext context{refused, buffer, yield, nullptr};
-        const int error = copydetail::copyContent(in.get(), out.get(), old.st_size, false, context);
-        if (error)
-            return error < 0 ? EIO : error;
+        const CopyResult copied = copydetail::copyContent(in.get(), out.get(), old.st_size, false, context);
+        if (!copied.ok)
+            return copied.error ? copied.error : EIO;
         const struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
         ::futimens(out.get(), times);
         if (::fsync(out.get()) != 0 || ::fstat(out.get(), &kept) != 0)
