@@ -175,7 +175,7 @@ void Controller::checkRows(bool newChecker)
         setup.plainInputs = std::move(plain);
         m_checker = std::make_unique<RowChecker>(m_preview.plan(), RowChecker::Mode::Listed, setup);
     } else {
-        m_checker->refresh();
+        m_checker->refresh(m_preview.plan());
     }
     if (!stillCurrent())
         return stop();
