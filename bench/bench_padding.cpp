@@ -106,7 +106,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     Settings settings(dir.filePath(QStringLiteral("s.conf")));
-    Controller controller(dialogs, settings, dir.path(), {});
+    Controller controller(dialogs, settings, dir.path(), YieldFn());
     controller.outputFolderEdited(output);
     controller.files().append(PathList(files.items()));
     controller.previewRename();

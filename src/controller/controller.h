@@ -38,8 +38,11 @@ class Controller : public QObject
 {
     Q_OBJECT
 public:
-    Controller(Dialogs &dialogs, Settings &settings, QString programFolder,
-           YieldFn yield = yieldToEventLoop, QObject *parent = nullptr);
+    // Long commands let the event loop run between their items.
+    Controller(Dialogs &dialogs, Settings &settings, QString programFolder, QObject *parent = nullptr);
+    // They call `yield` instead (empty: nothing).
+    Controller(Dialogs &dialogs, Settings &settings, QString programFolder, YieldFn yield,
+               QObject *parent = nullptr);
     ~Controller() override;
 
     FileListModel &files() { return m_files; }
@@ -187,6 +190,7 @@ private:
     Dialogs &m_dialogs;
     Settings &m_settings;
     QString m_programFolder;
+    EventLoopYield m_eventLoop;
     YieldFn m_yield;
 
     FileListModel m_files;
