@@ -4,6 +4,7 @@
 
 #include "run/run.h"
 
+#include "core/linesandmore.h"
 #include "core/pathat.h"
 #include "core/paths.h"
 #include "run/copy.h"
@@ -628,8 +629,5 @@ QString notWrittenText(const Plan &plan, const std::vector<RowOutcome> &outcomes
     }
     if (named.isEmpty())
         return QString();
-    QString text = QCoreApplication::translate("Run", "These files were not written:\r") + named.join(QLatin1Char('\r'));
-    if (more > 0)
-        text += QStringLiteral("\r... and %1 more.").arg(more);
-    return text;
+    return QCoreApplication::translate("Run", "These files were not written:\r") + linesAndMore(named, named.size() + more);
 }
