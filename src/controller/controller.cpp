@@ -51,13 +51,13 @@ void Controller::setPointer(PointerKind kind)
 
 void Controller::pointerOverButton()
 {
-    if (!isBusy())
+    if (!pointerIsHourglass())
         setPointer(PointerKind::Custom);
 }
 
 void Controller::pointerOverBackground()
 {
-    if (!isBusy())
+    if (!pointerIsHourglass())
         setPointer(PointerKind::Default);
 }
 

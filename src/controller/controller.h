@@ -54,7 +54,8 @@ public:
     ReportFn reporter() const;
 
     PointerKind pointer() const { return m_pointer; }
-    bool isBusy() const { return m_pointer == PointerKind::Hourglass; }
+    // A command is under way: the pointer is the hourglass.
+    bool pointerIsHourglass() const { return m_pointer == PointerKind::Hourglass; }
     void setPointer(PointerKind kind);
     // Hover feedback: never replaces the hourglass.
     void pointerOverButton();
@@ -171,8 +172,10 @@ private:
     QString keptOutOfWalks() const;
     // "Add Zero" (add) and "Remove Zero".
     void adjustZeros(bool add);
-    // Builds the plan; false when a newer refresh took over while it yielded.
-    bool autoAddZero(quint64 generation);
+    // Builds the preview's plan from the list; it adds no zero of its own,
+    // though its error report names it autoAddZero. False when a newer
+    // refresh took over while it yielded.
+    bool buildPlan(quint64 generation);
     // Works out every row's status again, in batches that yield; a newer
     // call (from an event handled while yielding) takes over.
     void checkRows(bool newChecker);

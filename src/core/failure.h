@@ -71,7 +71,6 @@ public:
     }
 
     int currentStep() const { return m_step; }
-    const QString &location() const { return m_location; }
 
 private:
     void report(const QString &description);
