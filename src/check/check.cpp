@@ -368,7 +368,7 @@ struct RowChecker::Impl
     std::optional<RowCheck> lookAtSource(int row, QStringView fromName, Source &source);
     // What the To name alone tells: the row's own file, a clash, an input,
     // a name too long. Forms toName and encodedTo.
-    std::optional<RowCheck> checkNames(const Plan &plan, int row, QStringView fromName);
+    std::optional<RowCheck> checkToName(const Plan &plan, int row, QStringView fromName);
     // What stands at To in the output folder.
     RowCheck checkTo(const Plan &plan, QStringView fromName, Source &source);
     // A file stands at To: replaced unless it is the source, an input or protected.
@@ -558,7 +558,7 @@ RowCheck RowChecker::check(int row)
     Impl::Source source;
     if (const std::optional<RowCheck> refused = d->lookAtSource(row, fromName, source))
         return *refused;
-    if (const std::optional<RowCheck> decided = d->checkNames(m_plan, row, fromName))
+    if (const std::optional<RowCheck> decided = d->checkToName(m_plan, row, fromName))
         return *decided;
     return d->checkTo(m_plan, fromName, source);
 }
@@ -604,7 +604,8 @@ std::optional<RowCheck> RowChecker::Impl::lookAtSource(int row, QStringView from
         source.st.st_mode = S_IFREG;
         source.st.st_dev = fromDevice;
         source.st.st_ino = listed->inode;
-    } else if (fromFolderFd.get() < 0 || ::fstatat(fromFolderFd.get(), encodedFrom.constData(), &source.st, 0) != 0) {
+    } else if (fromFolderFd.get() < 0
+               || ::fstatat(fromFolderFd.get(), encodedFrom.constData(), &source.st, 0) != 0) {
         return RowCheck{RowStatus::NotAFile, StatusDetail::Missing};
     }
     if (S_ISDIR(source.st.st_mode))
@@ -614,7 +615,7 @@ std::optional<RowCheck> RowChecker::Impl::lookAtSource(int row, QStringView from
     return std::nullopt;
 }
 
-std::optional<RowCheck> RowChecker::Impl::checkNames(const Plan &plan, int row, QStringView fromName)
+std::optional<RowCheck> RowChecker::Impl::checkToName(const Plan &plan, int row, QStringView fromName)
 {
     plan.toNameInto(row, toName);
     toNameRow = row;
@@ -660,7 +661,8 @@ RowCheck RowChecker::Impl::checkFileAtTo(const Plan &plan, QStringView fromName,
                                          const struct stat &own)
 {
     if (!source.idKnown
-        && (fromFolderFd.get() < 0 || ::fstatat(fromFolderFd.get(), encoded(fromName).constData(), &source.st, 0) != 0))
+        && (fromFolderFd.get() < 0
+            || ::fstatat(fromFolderFd.get(), encoded(fromName).constData(), &source.st, 0) != 0))
         return {RowStatus::NotAFile, StatusDetail::Missing};
     if (own.st_dev == source.st.st_dev && own.st_ino == source.st.st_ino)
         return {RowStatus::Unchanged, StatusDetail::None};
@@ -673,7 +675,8 @@ RowCheck RowChecker::Impl::checkFileAtTo(const Plan &plan, QStringView fromName,
     // right to write it for the one who does.
     if (!(own.st_mode & S_IWUSR))
         return {RowStatus::Protected, StatusDetail::ReadOnly};
-    if (::faccessat(output.get(), encodedTo.constData(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+    if (::faccessat(output.get(), encodedTo.constData(), W_OK, AT_EACCESS) != 0
+        && (errno == EACCES || errno == EPERM))
         return {RowStatus::Protected, StatusDetail::Denied};
     return {RowStatus::Replaces, StatusDetail::None};
 }

@@ -5,6 +5,7 @@
 #include "cli/output.h"
 
 #include "core/bytenames.h"
+#include "core/fd.h"
 
 #include <algorithm>
 #include <chrono>
@@ -44,20 +45,8 @@ void RowPrinter::rowDone()
 
 void RowPrinter::flush()
 {
-    const char *data = m_buffer.constData();
-    qsizetype left = m_error ? 0 : m_buffer.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // A write that takes nothing and says nothing cannot go on.
-            m_error = n < 0 ? errno : EIO;
-            break;
-        }
-        data += n;
-        left -= n;
-    }
+    if (!m_error)
+        m_error = writeFully(m_fd, m_buffer.constData(), size_t(m_buffer.size()));
     m_buffer.clear();
 }
 

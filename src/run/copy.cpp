@@ -155,6 +155,13 @@ struct FileCopier::State
     };
 
     CopyResult keepsTarget(int dir, const char *name, const struct stat &source) const;
+    // A file stands at the destination: a success when the copy may
+    // replace it.
+    CopyResult mayReplace(int dir, const QByteArray &name, const struct stat &source,
+                          const CopyOptions &options) const;
+    // The file in `file` just got its name: remembered as placed and
+    // closed; a close that fails takes the name away again.
+    CopyResult named(UniqueFd &file, int dir, const QByteArray &name, int tag);
     CopyResult openSource(const QByteArray &from, Source &source) const;
     // Learns the device of the folder copied into.
     CopyResult learnFolder(int dir);
@@ -261,12 +268,7 @@ std::optional<CopyResult> FileCopier::State::placeEmpty(const Source &source, in
         return std::nullopt;
     const struct timespec times[2] = {{0, UTIME_OMIT}, source.st.st_mtim};
     ::futimens(empty.get(), times);
-    remember(empty.get(), options.tag);
-    if (const int error = empty.close()) {
-        ::unlinkat(dir, name.constData(), 0);
-        return CopyResult::failed(CopyFailure::Content, error);
-    }
-    return CopyResult::success();
+    return named(empty, dir, name, options.tag);
 }
 
 // The file the copy is built in: unnamed where the file system has them,
@@ -367,29 +369,40 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
                    : putNamed(out, temporary, dir, name, source.st, options);
 }
 
-CopyResult FileCopier::State::putUnnamed(UniqueFd &out, int dir, const QByteArray &name,
-                                         const struct stat &source, const CopyOptions &options)
+CopyResult FileCopier::State::named(UniqueFd &file, int dir, const QByteArray &name, int tag)
 {
-    const int tag = options.tag;
-    // Nothing stands at the destination: naming the copy there is the
-    // whole step, and cannot replace a file that appeared meanwhile.
-    const int error = link(out.get(), dir, name.constData());
-    if (error == 0) {
-        remember(out.get(), tag);
-        if (const int closeError = out.close()) {
-            ::unlinkat(dir, name.constData(), 0);
-            return CopyResult::failed(CopyFailure::Content, closeError);
-        }
-        return CopyResult::success();
+    remember(file.get(), tag);
+    if (const int error = file.close()) {
+        ::unlinkat(dir, name.constData(), 0);
+        return CopyResult::failed(CopyFailure::Content, error);
     }
-    if (error != EEXIST)
-        return CopyResult::failed(CopyFailure::Folder, error);
+    return CopyResult::success();
+}
 
+CopyResult FileCopier::State::mayReplace(int dir, const QByteArray &name, const struct stat &source,
+                                         const CopyOptions &options) const
+{
     const CopyResult kept = keepsTarget(dir, name.constData(), source);
     if (!kept.ok)
         return kept;
     if (!options.replace)
         return CopyResult::failed(CopyFailure::TargetAppeared);
+    return CopyResult::success();
+}
+
+CopyResult FileCopier::State::putUnnamed(UniqueFd &out, int dir, const QByteArray &name,
+                                         const struct stat &source, const CopyOptions &options)
+{
+    // Nothing stands at the destination: naming the copy there is the
+    // whole step, and cannot replace a file that appeared meanwhile.
+    const int error = link(out.get(), dir, name.constData());
+    if (error == 0)
+        return named(out, dir, name, options.tag);
+    if (error != EEXIST)
+        return CopyResult::failed(CopyFailure::Folder, error);
+
+    if (const CopyResult replaceable = mayReplace(dir, name, source, options); !replaceable.ok)
+        return replaceable;
     TemporaryName temporary(dir);
     for (int attempt = 0; temporary.name().isEmpty() && attempt < 100; ++attempt) {
         QByteArray candidate = nextTemporaryName();
@@ -408,7 +421,6 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
                                        const QByteArray &name, const struct stat &source,
                                        const CopyOptions &options)
 {
-    const int tag = options.tag;
     struct stat there {};
     if (::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
         // Nothing there, as far as can be seen: every way of naming the
@@ -418,17 +430,14 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
             return CopyResult::failed(CopyFailure::Content, errno);
         const int error = placeNew(out, temporary, dir, name);
         if (error == 0) {
-            placedNow(written, tag);
+            placedNow(written, options.tag);
             return CopyResult::success();
         }
         if (error != EEXIST)
             return CopyResult::failed(CopyFailure::Folder, error);
     }
-    const CopyResult kept = keepsTarget(dir, name.constData(), source);
-    if (!kept.ok)
-        return kept;
-    if (!options.replace)
-        return CopyResult::failed(CopyFailure::TargetAppeared);
+    if (const CopyResult replaceable = mayReplace(dir, name, source, options); !replaceable.ok)
+        return replaceable;
     return replace(out, temporary, dir, name, options);
 }
 

@@ -629,5 +629,6 @@ QString notWrittenText(const Plan &plan, const std::vector<RowOutcome> &outcomes
     }
     if (named.isEmpty())
         return QString();
-    return QCoreApplication::translate("Run", "These files were not written:\r") + linesAndMore(named, named.size() + more);
+    return QCoreApplication::translate("Run", "These files were not written:\r")
+        + linesAndMore(named, named.size() + more);
 }
