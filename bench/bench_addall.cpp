@@ -15,6 +15,7 @@
 #include "plan/plan.h"
 #include "support/bmptree.h"
 #include "support/figures.h"
+#include "support/options.h"
 #include "support/scripteddialogs.h"
 
 #include <QCommandLineParser>
@@ -211,10 +212,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("where"),
                       QStringLiteral("Also show where the longest stretch without a yield began and ended.")});
     parser.process(app);
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "no arguments besides the options\n\n%s", qPrintable(parser.helpText()));
-        return 2;
-    }
+    if (!parser.positionalArguments().isEmpty())
+        return refuseArguments(parser, QStringLiteral("no arguments besides the options"));
     const BmpTree tree = BmpTree::fromOptions(parser);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     if (!tree.ensure()) {

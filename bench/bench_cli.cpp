@@ -20,6 +20,7 @@
 // --cli times another build of zerofold-cli, an older one for instance.
 // TREE (or with --names, the folder) names an existing one of that shape.
 #include "support/figures.h"
+#include "support/options.h"
 
 #include "plan/padding.h"
 
@@ -363,7 +364,8 @@ int main(int argc, char **argv)
         {QStringLiteral("names"),
          QStringLiteral("Time the names alone: n numbered files in one folder, next to file-rename -n."),
          QStringLiteral("n")},
-        {QStringLiteral("runs"), QStringLiteral("Paired runs (default 3)."), QStringLiteral("n"), QStringLiteral("3")},
+        {QStringLiteral("runs"), QStringLiteral("Paired runs (default 3)."), QStringLiteral("n"),
+         QStringLiteral("3")},
         {QStringLiteral("cli"), QStringLiteral("The zerofold-cli to time (default: this build's)."),
          QStringLiteral("program"), QStringLiteral(ZEROFOLD_CLI)},
     });
@@ -371,35 +373,32 @@ int main(int argc, char **argv)
                                  QStringLiteral("An existing tree of that shape (with --names, a folder)."),
                                  QStringLiteral("[tree]"));
     parser.process(app);
-    const auto refuse = [&parser](const QString &why) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(why), qPrintable(parser.helpText()));
-        return 2;
-    };
     if (parser.positionalArguments().size() > 1)
-        return refuse(QStringLiteral("one tree at the most"));
+        return refuseArguments(parser, QStringLiteral("one tree at the most"));
     if (parser.isSet(QStringLiteral("sizes")) && parser.isSet(QStringLiteral("names")))
-        return refuse(QStringLiteral("--sizes or --names, not both"));
+        return refuseArguments(parser, QStringLiteral("--sizes or --names, not both"));
     std::vector<qint64> sizes{1'000'000};
     if (parser.isSet(QStringLiteral("sizes"))) {
         sizes.clear();
         for (const QString &size : parser.value(QStringLiteral("sizes")).split(QLatin1Char(','))) {
             sizes.push_back(numberAtLeast(size, 1000));
             if (sizes.back() < 0)
-                return refuse(QStringLiteral("--sizes takes whole numbers of 1000 and more, not ") + size);
+                return refuseArguments(parser,
+                                       QStringLiteral("--sizes takes whole numbers of 1000 and more, not ") + size);
         }
     }
     qint64 names = 0;
     if (parser.isSet(QStringLiteral("names"))) {
         names = numberAtLeast(parser.value(QStringLiteral("names")), 1);
         if (names < 0)
-            return refuse(QStringLiteral("--names takes a whole number of files"));
+            return refuseArguments(parser, QStringLiteral("--names takes a whole number of files"));
     }
     const qint64 runs = numberAtLeast(parser.value(QStringLiteral("runs")), 1);
     if (runs < 0)
-        return refuse(QStringLiteral("--runs takes a whole number, 1 at least"));
+        return refuseArguments(parser, QStringLiteral("--runs takes a whole number, 1 at least"));
     const QByteArray cli = QFile::encodeName(parser.value(QStringLiteral("cli")));
-    const QByteArray given =
-        parser.positionalArguments().isEmpty() ? QByteArray() : QFile::encodeName(parser.positionalArguments().first());
+    const QStringList positional = parser.positionalArguments();
+    const QByteArray given = positional.isEmpty() ? QByteArray() : QFile::encodeName(positional.first());
 
     QTemporaryDir scratch;
     const QByteArray base = QFile::encodeName(scratch.path());

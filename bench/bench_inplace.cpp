@@ -14,6 +14,7 @@
 // The folder is /tmp/zerofold-bench/inplace: no digit in its path, so the
 // width is the names' own. The runs' journals go to a folder beside it.
 #include "support/figures.h"
+#include "support/options.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -127,7 +128,8 @@ int main(int argc, char *argv[])
     parser.addOptions({
         {QStringLiteral("files"), QStringLiteral("Files in the folder, 10 at least (default 100000)."),
          QStringLiteral("n"), QStringLiteral("100000")},
-        {QStringLiteral("rounds"), QStringLiteral("Rounds (default 3)."), QStringLiteral("n"), QStringLiteral("3")},
+        {QStringLiteral("rounds"), QStringLiteral("Rounds (default 3)."), QStringLiteral("n"),
+         QStringLiteral("3")},
     });
     parser.process(app);
     bool filesNumber = false;
@@ -135,9 +137,8 @@ int main(int argc, char *argv[])
     const int files = parser.value(QStringLiteral("files")).toInt(&filesNumber);
     const int rounds = parser.value(QStringLiteral("rounds")).toInt(&roundsNumber);
     if (!parser.positionalArguments().isEmpty() || !filesNumber || !roundsNumber || files < 10 || rounds < 1) {
-        std::fprintf(stderr, "at least 10 files and one round, and no other arguments\n\n%s",
-                     qPrintable(parser.helpText()));
-        return 2;
+        return refuseArguments(parser,
+                               QStringLiteral("at least 10 files and one round, and no other arguments"));
     }
     const QString cli = QStringLiteral(ZEROFOLD_CLI);
     const bool haveFileRename = !QStandardPaths::findExecutable(QStringLiteral("file-rename")).isEmpty();

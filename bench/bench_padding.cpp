@@ -10,6 +10,7 @@
 #include "controller/previewmodel.h"
 #include "plan/plan.h"
 #include "support/figures.h"
+#include "support/options.h"
 #include "support/scripteddialogs.h"
 
 #include <QCommandLineParser>
@@ -87,10 +88,8 @@ int main(int argc, char **argv)
         QStringLiteral("The plan, Add Zero and Remove Zero at a million rows, and the memory per row."));
     parser.addHelpOption();
     parser.process(app);
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "no arguments are taken\n\n%s", qPrintable(parser.helpText()));
-        return 2;
-    }
+    if (!parser.positionalArguments().isEmpty())
+        return refuseArguments(parser, QStringLiteral("no arguments are taken"));
     ScriptedDialogs dialogs;
 
     // First, while the process's peak is still the baseline.

@@ -23,6 +23,7 @@
 // Debian's package of that name.
 
 #include "support/figures.h"
+#include "support/options.h"
 #include "support/scripteddialogs.h"
 
 #include "controller/controller.h"
@@ -285,7 +286,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("The rename run next to cp (and mmv -c)."));
     parser.addHelpOption();
     parser.addOptions({
-        {QStringLiteral("set"), QStringLiteral("Only the sets whose label holds this text."), QStringLiteral("text")},
+        {QStringLiteral("set"), QStringLiteral("Only the sets whose label holds this text."),
+         QStringLiteral("text")},
         {QStringLiteral("way"), QStringLiteral("Only this way: copier, run, cp, cp+sync, loop, loop-nj or mmv."),
          QStringLiteral("name")},
         {QStringLiteral("rounds"), QStringLiteral("Rounds of each set (default: the set's own)."),
@@ -295,31 +297,29 @@ int main(int argc, char *argv[])
                                  QStringLiteral("The work folder, ~9 GB (default: a temporary folder)."),
                                  QStringLiteral("[folder]"));
     parser.process(app);
-    const auto refuse = [&parser](const QString &why) {
-        std::fprintf(stderr, "%s\n\n%s", qPrintable(why), qPrintable(parser.helpText()));
-        return 2;
-    };
     static const QStringList kWays{"copier", "run", "cp", "cp+sync", "loop", "loop-nj", "mmv"};
     const QString setFilter = parser.value(QStringLiteral("set"));
     const QString wayFilter = parser.value(QStringLiteral("way"));
     if (!wayFilter.isEmpty() && !kWays.contains(wayFilter))
-        return refuse(QStringLiteral("no way is called ") + wayFilter);
+        return refuseArguments(parser, QStringLiteral("no way is called ") + wayFilter);
     int roundsWanted = 0;
     if (parser.isSet(QStringLiteral("rounds"))) {
         bool number = false;
         roundsWanted = parser.value(QStringLiteral("rounds")).toInt(&number);
         if (!number || roundsWanted < 1)
-            return refuse(QStringLiteral("--rounds takes a whole number, 1 at least"));
+            return refuseArguments(parser, QStringLiteral("--rounds takes a whole number, 1 at least"));
     }
     if (parser.positionalArguments().size() > 1)
-        return refuse(QStringLiteral("one work folder at the most"));
+        return refuseArguments(parser, QStringLiteral("one work folder at the most"));
     QTemporaryDir temporary;
     // Absolute: the run writes only into an absolute output folder.
     const QString root = QDir(parser.positionalArguments().isEmpty() ? temporary.path()
                                                                        : parser.positionalArguments().first())
                              .absolutePath();
-    if (!QDir().mkpath(root))
-        return refuse(QStringLiteral("cannot make the work folder ") + root);
+    if (!QDir().mkpath(root)) {
+        std::fprintf(stderr, "cannot make the work folder %s\n", qPrintable(root));
+        return 1;
+    }
 
     constexpr qint64 KB = 1024;
     constexpr qint64 MB = 1024 * KB;
@@ -396,7 +396,8 @@ int main(int argc, char *argv[])
 
         // A ratio only between two ways that both made every copy.
         const auto comparable = [&](const QString &way, const QString &reference) {
-            return way != reference && clock.count(reference) && !cameShort.count(way) && !cameShort.count(reference);
+            return way != reference && clock.count(reference) && !cameShort.count(way)
+                && !cameShort.count(reference);
         };
         std::printf("%s, %d rounds: clock, then processor\n", set.label, rounds);
         for (const QString &way : ways) {

@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "support/bmptree.h"
 #include "support/figures.h"
+#include "support/options.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
@@ -276,10 +277,8 @@ int main(int argc, char **argv)
                                                              "(default 3)."),
                       QStringLiteral("n"), QStringLiteral("3")});
     parser.process(app);
-    if (!parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "no arguments besides the options\n\n%s", qPrintable(parser.helpText()));
-        return 2;
-    }
+    if (!parser.positionalArguments().isEmpty())
+        return refuseArguments(parser, QStringLiteral("no arguments besides the options"));
     const BmpTree tree = BmpTree::fromOptions(parser);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     if (!tree.ensure()) {
