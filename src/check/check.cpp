@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -352,6 +353,27 @@ struct RowChecker::Impl
         return size_t(row) < plainRows.size() && plainRows[size_t(row)];
     }
 
+    // What is known of the From of the row being checked.
+    struct Source
+    {
+        struct stat st {};
+        // Its identity is looked up only when a file stands at To.
+        bool idKnown = true;
+    };
+    // The steps of check(), in order; each answers when it can tell.
+    // The folder of the row's From, opened unless it was the last row's; a
+    // listed pass reads it when many rows come from it.
+    void enterFromFolder(const Plan &plan, int row);
+    // Whether the From is a plain file that is still there.
+    std::optional<RowCheck> lookAtSource(int row, QStringView fromName, Source &source);
+    // What the To name alone tells: the row's own file, a clash, an input,
+    // a name too long. Forms toName and encodedTo.
+    std::optional<RowCheck> checkToName(const Plan &plan, int row, QStringView fromName);
+    // What stands at To in the output folder.
+    RowCheck checkTo(const Plan &plan, QStringView fromName, Source &source);
+    // A file stands at To: replaced unless it is the source, an input or protected.
+    RowCheck checkFileAtTo(const Plan &plan, QStringView fromName, Source &source, const struct stat &own);
+
     bool inOutputFolder(QStringView folder)
     {
         const auto known = isOutputFolder.constFind(folder.toString());
@@ -399,7 +421,7 @@ RowChecker::RowChecker(const Plan &plan, Mode mode, const Setup &setup)
 {
     d->mode = mode;
     if (plan.inPlace()) {
-        m_inPlace = std::make_unique<InPlace>(plan, mode == Mode::Live);
+        m_inPlace = std::make_unique<InPlace>(m_plan, mode == Mode::Live);
         return;
     }
     d->output.reset(setup.outputFolder >= 0 ? ::fcntl(setup.outputFolder, F_DUPFD_CLOEXEC, 0)
@@ -461,6 +483,13 @@ const QString &RowChecker::toName(int row)
     return d->toName;
 }
 
+void RowChecker::refresh(const Plan &plan)
+{
+    Q_ASSERT(plan.count() == m_plan.count() && plan.toFolder() == m_plan.toFolder());
+    m_plan = plan;
+    refresh();
+}
+
 void RowChecker::refresh()
 {
     // The zeros may have changed, and with them every To.
@@ -471,6 +500,7 @@ void RowChecker::refresh()
     if (!d->firstPass)
         d->plainRows = {};
     d->firstPass = false;
+    d->toNameRow = -1;
     d->fromFolderKnown = false;
     d->preparedRows = 0;
     d->toListed = false;
@@ -524,80 +554,94 @@ RowCheck RowChecker::check(int row)
     const QStringView fromName = m_plan.fromName(row);
     if (fromName.startsWith(QLatin1Char('.')))
         return {RowStatus::NotAFile, StatusDetail::Hidden};
+    d->enterFromFolder(m_plan, row);
+    Impl::Source source;
+    if (const std::optional<RowCheck> refused = d->lookAtSource(row, fromName, source))
+        return *refused;
+    if (const std::optional<RowCheck> decided = d->checkToName(m_plan, row, fromName))
+        return *decided;
+    return d->checkTo(m_plan, fromName, source);
+}
 
-    const quint32 folderIndex = m_plan.fromFolderIndex(row);
-    const bool sameFolder = d->fromFolderKnown
-        && (folderIndex == d->fromFolderIndex || m_plan.fromFolder(row) == d->fromFolder);
-    d->fromFolderIndex = folderIndex;
-    if (!sameFolder) {
-        const QStringView fromFolder = m_plan.fromFolder(row);
-        d->fromFolderKnown = true;
-        d->fromFolder = fromFolder.toString();
-        d->fromFolderFd.reset(openFolder(d->fromFolder.isEmpty() ? QStringLiteral(".") : d->fromFolder));
-        d->fromFolderIsOutput = d->inOutputFolder(normalizeSeparators(d->fromFolder, d->sep));
-        d->fromListed = false;
-        if (d->mode == Mode::Listed && !d->knownPlain(row)) {
-            int run = 1;
-            while (run < kListedRun && row + run < m_plan.count()
-                   && m_plan.fromFolderIndex(row + run) == folderIndex)
-                ++run;
-            struct stat folder {};
-            if (run == kListedRun && ::fstat(d->fromFolderFd.get(), &folder) == 0) {
-                d->fromDevice = folder.st_dev;
-                d->fromListed = d->fromEntries.read(d->fromFolderFd.get());
-            }
-        }
+void RowChecker::Impl::enterFromFolder(const Plan &plan, int row)
+{
+    const quint32 folderIndex = plan.fromFolderIndex(row);
+    const bool sameFolder = fromFolderKnown
+        && (folderIndex == fromFolderIndex || plan.fromFolder(row) == fromFolder);
+    fromFolderIndex = folderIndex;
+    if (sameFolder)
+        return;
+    fromFolderKnown = true;
+    fromFolder = plan.fromFolder(row).toString();
+    fromFolderFd.reset(openFolder(fromFolder.isEmpty() ? QStringLiteral(".") : fromFolder));
+    fromFolderIsOutput = inOutputFolder(normalizeSeparators(fromFolder, sep));
+    fromListed = false;
+    if (mode != RowChecker::Mode::Listed || knownPlain(row))
+        return;
+    int run = 1;
+    while (run < kListedRun && row + run < plan.count() && plan.fromFolderIndex(row + run) == folderIndex)
+        ++run;
+    struct stat folder {};
+    if (run == kListedRun && ::fstat(fromFolderFd.get(), &folder) == 0) {
+        fromDevice = folder.st_dev;
+        fromListed = fromEntries.read(fromFolderFd.get());
     }
-    struct stat source {};
-    // Its identity is looked up only when a file stands at To.
-    bool sourceIdKnown = true;
-    if (d->knownPlain(row)) {
-        source.st_mode = S_IFREG;
-        sourceIdKnown = false;
-    } else {
-        QByteArray &encodedFrom = d->encodedFrom;
-        encodeInto(fromName, encodedFrom);
-        const ListedEntry *listed = d->fromListed ? d->fromEntries.find(encodedFrom) : nullptr;
-        if (d->fromListed && !listed)
-            return {RowStatus::NotAFile, StatusDetail::Missing};
-        if (d->fromListed && listed->type == DT_REG) {
-            // A plain file, not a link: the listing says all that is needed.
-            source.st_mode = S_IFREG;
-            source.st_dev = d->fromDevice;
-            source.st_ino = listed->inode;
-        } else if (d->fromFolderFd.get() < 0
-                   || ::fstatat(d->fromFolderFd.get(), encodedFrom.constData(), &source, 0) != 0) {
-            return {RowStatus::NotAFile, StatusDetail::Missing};
-        }
-    }
-    if (S_ISDIR(source.st_mode))
-        return {RowStatus::NotAFile, StatusDetail::Folder};
-    if (!S_ISREG(source.st_mode))
-        return {RowStatus::NotAFile, StatusDetail::Special};
+}
 
-    QString &toName = d->toName;
-    m_plan.toNameInto(row, toName);
-    d->toNameRow = row;
-    if (d->fromFolderIsOutput && fromName == toName)
-        return {RowStatus::Unchanged, StatusDetail::None};
-    const int clashRow = d->caseInsensitive ? d->foldedClashes.value(row, -1) : m_plan.clashesWith(row);
+std::optional<RowCheck> RowChecker::Impl::lookAtSource(int row, QStringView fromName, Source &source)
+{
+    if (knownPlain(row)) {
+        source.st.st_mode = S_IFREG;
+        source.idKnown = false;
+        return std::nullopt;
+    }
+    encodeInto(fromName, encodedFrom);
+    const ListedEntry *listed = fromListed ? fromEntries.find(encodedFrom) : nullptr;
+    if (fromListed && !listed)
+        return RowCheck{RowStatus::NotAFile, StatusDetail::Missing};
+    if (fromListed && listed->type == DT_REG) {
+        // A plain file, not a link: the listing says all that is needed.
+        source.st.st_mode = S_IFREG;
+        source.st.st_dev = fromDevice;
+        source.st.st_ino = listed->inode;
+    } else if (fromFolderFd.get() < 0
+               || ::fstatat(fromFolderFd.get(), encodedFrom.constData(), &source.st, 0) != 0) {
+        return RowCheck{RowStatus::NotAFile, StatusDetail::Missing};
+    }
+    if (S_ISDIR(source.st.st_mode))
+        return RowCheck{RowStatus::NotAFile, StatusDetail::Folder};
+    if (!S_ISREG(source.st.st_mode))
+        return RowCheck{RowStatus::NotAFile, StatusDetail::Special};
+    return std::nullopt;
+}
+
+std::optional<RowCheck> RowChecker::Impl::checkToName(const Plan &plan, int row, QStringView fromName)
+{
+    plan.toNameInto(row, toName);
+    toNameRow = row;
+    if (fromFolderIsOutput && fromName == toName)
+        return RowCheck{RowStatus::Unchanged, StatusDetail::None};
+    const int clashRow = caseInsensitive ? foldedClashes.value(row, -1) : plan.clashesWith(row);
     if (clashRow >= 0)
-        return {RowStatus::Clash, StatusDetail::None, clashRow};
-    if (!d->inputNames.isEmpty()
-        && d->inputNames.contains(d->caseInsensitive ? toName.toCaseFolded() : toName))
-        return {RowStatus::Input, StatusDetail::None};
-    QByteArray &encodedTo = d->encodedTo;
+        return RowCheck{RowStatus::Clash, StatusDetail::None, clashRow};
+    if (!inputNames.isEmpty() && inputNames.contains(caseInsensitive ? toName.toCaseFolded() : toName))
+        return RowCheck{RowStatus::Input, StatusDetail::None};
     encodeInto(toName, encodedTo);
-    if (encodedTo.size() > d->nameMax)
-        return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
-    if (!d->outputExists)
+    if (encodedTo.size() > nameMax)
+        return RowCheck{RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
+    return std::nullopt;
+}
+
+RowCheck RowChecker::Impl::checkTo(const Plan &plan, QStringView fromName, Source &source)
+{
+    if (!outputExists)
         return {RowStatus::New, StatusDetail::None};
-    if (d->outputError)
-        return {RowStatus::Unwritable, StatusDetail::FolderDenied, -1, d->outputError};
+    if (outputError)
+        return {RowStatus::Unwritable, StatusDetail::FolderDenied, -1, outputError};
+    if (outputListed && !outputEntries.find(encodedTo))
+        return {RowStatus::New, StatusDetail::None};
     struct stat own {};
-    if (d->outputListed && !d->outputEntries.find(encodedTo))
-        return {RowStatus::New, StatusDetail::None};
-    if (::fstatat(d->output.get(), encodedTo.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(output.get(), encodedTo.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
         // Only "no such file" means To is free.
         if (errno == ENOENT)
             return {RowStatus::New, StatusDetail::None};
@@ -610,22 +654,28 @@ RowCheck RowChecker::check(int row)
         return {RowStatus::Replaces, StatusDetail::None};
     if (!S_ISREG(own.st_mode))
         return {RowStatus::Protected, StatusDetail::NotAFileAtTo};
-    if (!sourceIdKnown
-        && (d->fromFolderFd.get() < 0
-            || ::fstatat(d->fromFolderFd.get(), encoded(fromName).constData(), &source, 0) != 0))
+    return checkFileAtTo(plan, fromName, source, own);
+}
+
+RowCheck RowChecker::Impl::checkFileAtTo(const Plan &plan, QStringView fromName, Source &source,
+                                         const struct stat &own)
+{
+    if (!source.idKnown
+        && (fromFolderFd.get() < 0
+            || ::fstatat(fromFolderFd.get(), encoded(fromName).constData(), &source.st, 0) != 0))
         return {RowStatus::NotAFile, StatusDetail::Missing};
-    if (own.st_dev == source.st_dev && own.st_ino == source.st_ino)
+    if (own.st_dev == source.st.st_dev && own.st_ino == source.st.st_ino)
         return {RowStatus::Unchanged, StatusDetail::None};
     // An input may reach this file under another name: a hard link, or a
     // listed path that is a link itself.
-    d->buildInputIds(m_plan.inputs(), m_plan.inputs().size());
-    if (d->inputIds.count({own.st_dev, own.st_ino}))
+    buildInputIds(plan.inputs(), plan.inputs().size());
+    if (inputIds.count({own.st_dev, own.st_ino}))
         return {RowStatus::Input, StatusDetail::None};
     // Protected as rm sees it: the owner-write bit, whoever runs, or no
     // right to write it for the one who does.
     if (!(own.st_mode & S_IWUSR))
         return {RowStatus::Protected, StatusDetail::ReadOnly};
-    if (::faccessat(d->output.get(), encodedTo.constData(), W_OK, AT_EACCESS) != 0
+    if (::faccessat(output.get(), encodedTo.constData(), W_OK, AT_EACCESS) != 0
         && (errno == EACCES || errno == EPERM))
         return {RowStatus::Protected, StatusDetail::Denied};
     return {RowStatus::Replaces, StatusDetail::None};

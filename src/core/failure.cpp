@@ -51,6 +51,11 @@ QString systemErrorText(int error)
     case EIO:
         return QStringLiteral("input/output error");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return systemMessage(error);
     }
+}
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }

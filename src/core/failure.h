@@ -31,6 +31,10 @@ using ReportFn = std::function<void(const QString &reportText)>;
 // Plain words for a system error number the user can act on ("permission
 // denied", "the disk is full"); strerror's text would follow the C locale.
 QString systemErrorText(int error);
+// The system's own words for an error number ("Permission denied"), as
+// strerror gives them; systemErrorText falls back on them. strerror is not
+// thread-safe: both are for the main thread only.
+QString systemMessage(int error);
 
 // The address the report asks the user to mail a screenshot to.
 QString supportEmail();
@@ -67,7 +71,6 @@ public:
     }
 
     int currentStep() const { return m_step; }
-    const QString &location() const { return m_location; }
 
 private:
     void report(const QString &description);

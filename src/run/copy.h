@@ -18,7 +18,6 @@
 // kept beside it; the words come only at the edge (copyFailureText).
 enum class CopyFailure : quint8 {
     None,
-    NoPath,         // a blank path
     NoName,         // the destination has no file name
     FolderMissing,  // the destination's folder does not exist
     Folder,         // the folder refused the file (error)
@@ -124,9 +123,6 @@ public:
     // caller keeps open (and the same folder) while the copier is in use.
     CopyResult copy(const QString &source, int folder, const QByteArray &name,
                     const CopyOptions &options = {});
-    // By path: the destination's folder is opened once and kept while the
-    // copies go there.
-    CopyResult copy(const QString &source, const QString &destination, const YieldFn &yield = {});
 
     // True when this copier placed the file with this identity; `tag`
     // receives the tag of that copy.
@@ -152,16 +148,6 @@ private:
 // A run calls it once per output folder, before its first copy. Returns
 // how many it removed.
 int removeAbandonedTemporaries(int folder);
-int removeAbandonedTemporaries(const QString &folder);
-
-// One copy with a copier of its own.
-CopyResult copyFileReplacing(const QString &source, const QString &destination,
-                             const YieldFn &yield = {});
-
-// As copyFileReplacing, after refusing blank paths; separators are
-// normalised first.
-CopyResult copyFileChecked(const QString &source, const QString &destination,
-                           const YieldFn &yield = {});
 
 namespace copydetail {
 // The name a temporary file of process `pid` on this machine gets.

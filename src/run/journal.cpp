@@ -531,19 +531,8 @@ int JournalWriter::flush()
         m_buffer.clear();
         return m_error;
     }
-    const char *data = m_buffer.constData();
-    qsizetype left = m_buffer.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd.get(), data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_error = n < 0 ? errno : EIO;
-            break;
-        }
-        data += n;
-        left -= n;
-    }
+    if (const int error = writeFully(m_fd.get(), m_buffer.constData(), size_t(m_buffer.size())))
+        m_error = error;
     // The room stays for the next lines.
     m_buffer.resize(0);
     return m_error;

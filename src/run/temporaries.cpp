@@ -80,9 +80,3 @@ int removeAbandonedTemporaries(int folder)
     ::closedir(listing);
     return removed;
 }
-
-int removeAbandonedTemporaries(const QString &folder)
-{
-    const UniqueFd fd(openPath(QFile::encodeName(folder), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return fd.valid() ? removeAbandonedTemporaries(fd.get()) : 0;
-}
