@@ -77,7 +77,7 @@ QString unreadableMessage(const QList<UnreadableFolder> &folders)
         ? Controller::tr("1 folder could not be read; its files were not added:\r")
         : Controller::tr("%1 folders could not be read; their files were not added:\r").arg(folders.size());
     for (qsizetype i = 0; i < folders.size() && i < kShownLostNames; ++i)
-        text += QStringLiteral("\r%1 (%2)").arg(folders.at(i).path, folders.at(i).reason);
+        text += QStringLiteral("\r%1 (%2)").arg(folders.at(i).path, systemMessage(folders.at(i).error));
     if (folders.size() > kShownLostNames)
         text += Controller::tr("\r... and %1 more.").arg(folders.size() - kShownLostNames);
     return text;
@@ -153,6 +153,7 @@ CollectHooks listHooks(const ReportFn &report, const YieldFn &yield, BatchedAppe
     hooks.outputFolder = outputFolder;
     hooks.report = report;
     hooks.yield = yield;
+    hooks.threads = Threads::ReadAhead;
     hooks.takeListed = [&batches](PathList &&files, std::vector<bool> &&plain) { batches.add(std::move(files), plain); };
     hooks.step = [guard](int number, const std::function<void()> &body) { runStep(guard, number, body); };
     return hooks;
