@@ -355,16 +355,15 @@ quint64 DirectoryReader::inode() const
 
 EntryType DirectoryReader::type()
 {
-    switch (d->entry->d_type) {
-    case DT_DIR:
+    switch (kind()) {
+    case EntryKind::Folder:
         return EntryType::Folder;
-    case DT_REG:
+    case EntryKind::PlainFile:
         return EntryType::File;
-    case DT_LNK:
-    case DT_UNKNOWN:
-        break;
-    default:
+    case EntryKind::Other:
         return EntryType::Other;
+    case EntryKind::MaybeLink:
+        break;
     }
     struct stat st {};
     if (::fstatat(::dirfd(d->dir.get()), d->entry->d_name, &st, 0) != 0)

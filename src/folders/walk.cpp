@@ -90,13 +90,9 @@ Listing readListing(const QByteArray &encoded) noexcept
         fsplatform::DirectoryReader reader(encoded);
         listing.opened = reader.error() == 0;
         while (const char *raw = reader.next()) {
-            const fsplatform::EntryKind kind = reader.kind();
-            const fsplatform::EntryType type = kind == fsplatform::EntryKind::Folder
-                ? fsplatform::EntryType::Folder
-                : kind == fsplatform::EntryKind::PlainFile ? fsplatform::EntryType::File
-                                                            : reader.type();
+            const fsplatform::EntryType type = reader.type();
             const qsizetype size = qsizetype(std::strlen(raw));
-            Listing::Entry entry{listing.names.size(), size, kind, type, false, {}};
+            Listing::Entry entry{listing.names.size(), size, reader.kind(), type, false, {}};
             if (type == fsplatform::EntryType::Folder && size <= fsplatform::MaxNameBytes)
                 entry.hasId = reader.folderId(entry.id);
             listing.names.append(raw, size + 1);
