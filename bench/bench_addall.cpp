@@ -169,12 +169,13 @@ void breakdown(const BmpTree &tree)
     QStringList folders{tree.root + QLatin1Char('/')};
     QElapsedTimer timer;
     timer.start();
-    loader.walk(folders, [&dialogs](const QString &text) { dialogs.errorReport(text); }, [] {});
+    loader.walk(folders, [&dialogs](const ErrorReport &report) { dialogs.errorReport(report.text()); }, [] {},
+                Threads::ReadAhead);
     const double walkMs = timer.nsecsElapsed() / 1e6;
     timer.restart();
     qsizetype listed = 0;
     for (const QString &folder : std::as_const(folders))
-        listed += loader.filesToLoad(folder, QStringLiteral("*.") + kExtension).size();
+        listed += loader.filesToLoad(folder, QStringLiteral("*.") + kExtension).files.size();
     const double listMs = timer.nsecsElapsed() / 1e6;
 
     QTemporaryDir store;

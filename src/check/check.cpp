@@ -6,6 +6,7 @@
 
 #include "core/failure.h"
 #include "core/fd.h"
+#include "core/fileid.h"
 #include "core/pathat.h"
 #include "check/inplace.h"
 
@@ -17,31 +18,13 @@
 #include <bit>
 #include <cerrno>
 #include <optional>
-#include <unordered_set>
 #include <vector>
-
-#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-struct FileId
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    friend bool operator==(const FileId &, const FileId &) = default;
-};
-
-struct FileIdHash
-{
-    size_t operator()(const FileId &id) const noexcept
-    {
-        return std::hash<quint64>()(quint64(id.inode) ^ (quint64(id.device) * 0x9e3779b97f4a7c15ull));
-    }
-};
 
 // The file-name encoding, which is UTF-8 here; toUtf8 is many times
 // quicker than the general encodeName on a path per row.
@@ -84,7 +67,7 @@ bool folderIdentity(int fd, FileId &id)
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
         return false;
-    id = {st.st_dev, st.st_ino};
+    id = FileId::of(st);
     return true;
 }
 
@@ -207,8 +190,8 @@ QString refusalReason(const RowCheck &check, const Plan &plan)
 // What a folder listing says of one entry.
 struct ListedEntry
 {
-    unsigned char type; // d_type
-    ino_t inode;
+    fsplatform::EntryKind kind;
+    quint64 inode;
 };
 
 // A folder's entries by name, read in one pass: the names in one block and
@@ -217,31 +200,27 @@ struct ListedEntry
 class Listing
 {
 public:
-    // False when the folder cannot be read.
+    // False when the folder cannot be read to its end.
     bool read(int folderFd)
     {
         m_names.clear();
         m_slots.clear();
         m_count = 0;
         m_notFolders = 0;
-        const int fd = folderFd < 0 ? -1 : ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        DIR *dir = ::fdopendir(fd);
-        if (!dir) {
-            ::close(fd);
-            return false;
-        }
+        fsplatform::DirectoryReader reader(folderFd);
         std::vector<Slot> entries;
-        while (const dirent *entry = ::readdir(dir)) {
-            const QByteArrayView name(entry->d_name);
+        while (const char *raw = reader.next()) {
+            const QByteArrayView name(raw);
             entries.push_back({hashOf(name), quint32(m_names.size()), quint32(name.size()),
-                               {entry->d_type, entry->d_ino}});
-            if (entry->d_type != DT_DIR)
+                               {reader.kind(), reader.inode()}});
+            if (reader.kind() != fsplatform::EntryKind::Folder)
                 ++m_notFolders;
             m_names.append(name);
         }
-        ::closedir(dir);
+        if (reader.error() != 0) {
+            m_names.clear();
+            return false;
+        }
         m_count = entries.size();
         m_slots.assign(std::bit_ceil(std::max<size_t>(16, entries.size() * 2)), Slot{0, 0, 0, {}});
         const size_t mask = m_slots.size() - 1;
@@ -255,7 +234,7 @@ public:
     }
 
     bool isEmpty() const { return m_count == 0; }
-    // Entries that are not folders ("." and ".." are).
+    // Entries that are not folders.
     size_t notFolders() const { return m_notFolders; }
 
     const ListedEntry *find(QByteArrayView name) const
@@ -321,7 +300,7 @@ struct RowChecker::Impl
     QHash<QString, bool> isOutputFolder;
     // Every input by identity: built only when a To with more than one
     // name (a hard link) stands in the output folder.
-    std::unordered_set<FileId, FileIdHash> inputIds;
+    FileIdSet inputIds;
     qsizetype inputIdsDone = 0;
     // prepare(): the rows whose To was looked up in the listed output
     // folder, and whether a file stands at one of them.
@@ -405,7 +384,7 @@ struct RowChecker::Impl
             struct stat st {};
             encodeInto(inputs.nameText(entry.name), encodedFrom);
             if (idsFolderFd.get() >= 0 && ::fstatat(idsFolderFd.get(), encodedFrom.constData(), &st, 0) == 0)
-                inputIds.insert({st.st_dev, st.st_ino});
+                inputIds.insert(FileId::of(st));
         }
         if (inputIdsDone < inputs.size())
             return false;
@@ -528,7 +507,7 @@ bool RowChecker::prepare(int inputs)
                 d->toNameRow = -1;
                 encodeInto(d->toName, d->encodedTo);
                 const ListedEntry *listed = d->outputEntries.find(d->encodedTo);
-                d->toListed = listed && listed->type != DT_DIR;
+                d->toListed = listed && listed->kind != fsplatform::EntryKind::Folder;
             }
             if (!d->toListed && d->preparedRows < m_plan.count())
                 return false;
@@ -599,11 +578,11 @@ std::optional<RowCheck> RowChecker::Impl::lookAtSource(int row, QStringView from
     const ListedEntry *listed = fromListed ? fromEntries.find(encodedFrom) : nullptr;
     if (fromListed && !listed)
         return RowCheck{RowStatus::NotAFile, StatusDetail::Missing};
-    if (fromListed && listed->type == DT_REG) {
+    if (fromListed && listed->kind == fsplatform::EntryKind::PlainFile) {
         // A plain file, not a link: the listing says all that is needed.
         source.st.st_mode = S_IFREG;
         source.st.st_dev = fromDevice;
-        source.st.st_ino = listed->inode;
+        source.st.st_ino = ino_t(listed->inode);
     } else if (fromFolderFd.get() < 0
                || ::fstatat(fromFolderFd.get(), encodedFrom.constData(), &source.st, 0) != 0) {
         return RowCheck{RowStatus::NotAFile, StatusDetail::Missing};

@@ -284,8 +284,9 @@ private:
         PathList files;
         CollectHooks hooks;
         hooks.outputFolder = outputFolder;
-        hooks.report = [this](const QString &text) {
-            say(text.section(QLatin1Char('\r'), 0, 0));
+        hooks.threads = Threads::ReadAhead;
+        hooks.report = [this](const ErrorReport &report) {
+            say(report.description);
             m_named = true;
         };
         hooks.takeListed = [this, &files](PathList &&batch, std::vector<bool> &&plain) {
@@ -302,7 +303,7 @@ private:
                     .arg(shownName(notes.skippedOutput)));
         for (const UnreadableFolder &folder : notes.unreadable)
             say(QStringLiteral("cannot read the folder %1: %2; its files are left out")
-                    .arg(shownName(folder.path), folder.reason));
+                    .arg(shownName(folder.path), systemMessage(folder.error)));
         m_named = m_named || !notes.unreadable.isEmpty();
         return files;
     }

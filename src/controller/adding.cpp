@@ -78,7 +78,7 @@ QString unreadableMessage(const QList<UnreadableFolder> &folders)
         : Controller::tr("%1 folders could not be read; their files were not added:\r").arg(folders.size());
     QStringList shown;
     for (qsizetype i = 0; i < folders.size() && i < kShownLostNames; ++i)
-        shown << QStringLiteral("%1 (%2)").arg(folders.at(i).path, folders.at(i).reason);
+        shown << QStringLiteral("%1 (%2)").arg(folders.at(i).path, systemMessage(folders.at(i).error));
     return text + QStringLiteral("\r") + linesAndMore(shown, folders.size());
 }
 
@@ -152,6 +152,7 @@ CollectHooks listHooks(const ReportFn &report, const YieldFn &yield, BatchedAppe
     hooks.outputFolder = outputFolder;
     hooks.report = report;
     hooks.yield = yield;
+    hooks.threads = Threads::ReadAhead;
     hooks.takeListed = [&batches](PathList &&files, std::vector<bool> &&plain) { batches.add(std::move(files), plain); };
     hooks.step = [guard](int number, const std::function<void()> &body) { runStep(guard, number, body); };
     return hooks;

@@ -38,7 +38,7 @@ Controller::~Controller() = default;
 
 ReportFn Controller::reporter() const
 {
-    return [&dialogs = m_dialogs](const QString &text) { dialogs.errorReport(text); };
+    return [&dialogs = m_dialogs](const ErrorReport &report) { dialogs.errorReport(report.text()); };
 }
 
 void Controller::setPointer(PointerKind kind)

@@ -24,7 +24,7 @@ QString errorReportText(const QString &description, const QString &location, int
 void Guard::report(const QString &description)
 {
     if (m_report)
-        m_report(errorReportText(description, m_location, m_step));
+        m_report({description, m_location, m_step});
 }
 
 QString systemErrorText(int error)

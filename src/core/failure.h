@@ -25,9 +25,6 @@ private:
     QString m_description;
 };
 
-// Shows the text of one error report (the controller passes its dialog seam).
-using ReportFn = std::function<void(const QString &reportText)>;
-
 // Plain words for a system error number the user can act on ("permission
 // denied", "the disk is full"); strerror's text would follow the C locale.
 QString systemErrorText(int error);
@@ -41,6 +38,21 @@ QString supportEmail();
 
 // Description, CR LF, location, "at line ", step, CR CR, the mail request.
 QString errorReportText(const QString &description, const QString &location, int step);
+
+// One failure of a guarded step, as its parts.
+struct ErrorReport
+{
+    QString description;
+    QString location;
+    int step = 0;
+
+    // What the user is shown (errorReportText).
+    QString text() const { return errorReportText(description, location, step); }
+};
+
+// Takes one error report (the controller shows its text through its
+// dialog seam).
+using ReportFn = std::function<void(const ErrorReport &report)>;
 
 // Runs the numbered steps of one guarded procedure. A step that throws is
 // reported and abandoned; the caller goes on with its next step.

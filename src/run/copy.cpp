@@ -9,6 +9,7 @@
 
 #include "core/failure.h"
 #include "core/fd.h"
+#include "core/fileid.h"
 #include "core/pathat.h"
 
 #include <QCoreApplication>
@@ -29,21 +30,6 @@ using namespace copydetail;
 
 namespace {
 
-struct FileId
-{
-    dev_t device;
-    ino_t inode;
-    friend bool operator==(const FileId &, const FileId &) = default;
-};
-
-struct FileIdHash
-{
-    size_t operator()(const FileId &id) const noexcept
-    {
-        return std::hash<quint64>()(quint64(id.inode) ^ (quint64(id.device) * 0x9e3779b97f4a7c15ull));
-    }
-};
-
 bool sameTime(const struct timespec &a, const struct timespec &b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -62,7 +48,7 @@ CopyResult sourceChanged(int in, const QByteArray &path, const struct stat &befo
         || !sameTime(after.st_ctim, before.st_ctim))
         return CopyResult::failed(CopyFailure::SourceChanged);
     struct stat now {};
-    if (statPath(path, &now) != 0 || now.st_dev != before.st_dev || now.st_ino != before.st_ino)
+    if (statPath(path, &now) != 0 || FileId::of(now) != FileId::of(before))
         return CopyResult::failed(CopyFailure::SourceChanged);
     return CopyResult::success();
 }
@@ -136,7 +122,7 @@ struct FileCopier::State
 
     void placedNow(const struct stat &st, int tag)
     {
-        placed.insert_or_assign(FileId{st.st_dev, st.st_ino}, tag);
+        placed.insert_or_assign(FileId::of(st), tag);
         lastPlaced = st;
         written = true;
     }
@@ -202,10 +188,10 @@ CopyResult FileCopier::State::keepsTarget(int dir, const char *name,
         return CopyResult::failed(CopyFailure::TargetFolder);
     if (!S_ISREG(st.st_mode))
         return CopyResult::failed(CopyFailure::TargetNotFile);
-    const auto earlier = placed.find(FileId{st.st_dev, st.st_ino});
+    const auto earlier = placed.find(FileId::of(st));
     if (earlier != placed.end())
         return CopyResult::failed(CopyFailure::TargetPlaced, 0, earlier->second);
-    if (st.st_dev == source.st_dev && st.st_ino == source.st_ino)
+    if (FileId::of(st) == FileId::of(source))
         return CopyResult::failed(CopyFailure::TargetIsSource);
     if (!(st.st_mode & S_IWUSR))
         return CopyResult::failed(CopyFailure::TargetReadOnly);
@@ -495,7 +481,7 @@ int FileCopier::State::placeOverReserved(UniqueFd &out, TemporaryName &temporary
     const auto stillOwn = [&] {
         struct stat there {};
         return known && ::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
-            && there.st_dev == own.st_dev && there.st_ino == own.st_ino && there.st_size == 0;
+            && FileId::of(there) == FileId::of(own) && there.st_size == 0;
     };
     if (!stillOwn())
         return EEXIST;
@@ -546,9 +532,9 @@ void FileCopier::setUnnamedFiles(bool allowed)
     m_state->unnamedFiles = allowed;
 }
 
-bool FileCopier::placed(quint64 device, quint64 inode, int *tag) const
+bool FileCopier::placed(const FileId &id, int *tag) const
 {
-    const auto found = m_state->placed.find(FileId{dev_t(device), ino_t(inode)});
+    const auto found = m_state->placed.find(id);
     if (found == m_state->placed.end())
         return false;
     if (tag)

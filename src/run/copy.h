@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "core/fileid.h"
 #include "core/yield.h"
 
 #include <QByteArray>
@@ -126,7 +127,7 @@ public:
 
     // True when this copier placed the file with this identity; `tag`
     // receives the tag of that copy.
-    bool placed(quint64 device, quint64 inode, int *tag = nullptr) const;
+    bool placed(const FileId &id, int *tag = nullptr) const;
     // True when a copy was placed since the last call.
     bool takeWritten();
     // The file the last successful copy placed.

@@ -46,9 +46,9 @@ void appendNumber(QByteArray &out, Number n)
 void appendStamp(QByteArray &out, const FileStamp &stamp)
 {
     out += '[';
-    appendNumber(out, stamp.device);
+    appendNumber(out, stamp.id.device);
     out += ',';
-    appendNumber(out, stamp.inode);
+    appendNumber(out, stamp.id.inode);
     out += ',';
     appendNumber(out, stamp.size);
     out += ',';
@@ -185,8 +185,8 @@ public:
         FileStamp stamp;
         if (parts.size() != 4)
             return stamp;
-        stamp.device = parts[0].toULongLong();
-        stamp.inode = parts[1].toULongLong();
+        stamp.id.device = parts[0].toULongLong();
+        stamp.id.inode = parts[1].toULongLong();
         stamp.size = parts[2].toLongLong();
         stamp.mtimeNs = parts[3].toLongLong();
         return stamp;
@@ -239,7 +239,7 @@ RunMode modeFrom(const QString &text)
 
 FileStamp FileStamp::of(const struct stat &st)
 {
-    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+    return {FileId::of(st), qint64(st.st_size),
             qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 

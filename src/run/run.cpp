@@ -281,7 +281,7 @@ RowOutcome Runner::check(int row)
         if (::fstatat(m_folder.get(), QFile::encodeName(m_plan.toName(row)).constData(), &st,
                       AT_SYMLINK_NOFOLLOW)
                 == 0
-            && S_ISREG(st.st_mode) && m_copier.placed(st.st_dev, st.st_ino, &earlier))
+            && S_ISREG(st.st_mode) && m_copier.placed(FileId::of(st), &earlier))
             outcome.check = {RowStatus::Clash, StatusDetail::None, earlier};
     }
     const RowStatus status = outcome.check.status;
@@ -335,7 +335,7 @@ RowOutcome Runner::rename(const JournalStep &step, int folder, const RowCheck &c
             outcome.check = {RowStatus::Exists, StatusDetail::None};
         return outcome;
     }
-    const dev_t device = dev_t(step.placed.device);
+    const dev_t device = dev_t(step.placed.id.device);
     const bool known = std::any_of(m_written.begin(), m_written.end(),
                                    [&](const auto &written) { return written.first == device; });
     if (!known)
