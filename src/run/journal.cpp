@@ -358,9 +358,10 @@ bool readRun(const QString &folder, const QString &id, RunRecord &record)
 {
     if (id.isEmpty()) {
         const std::vector<qint64> ids = journalIds(folder);
-        // The newest one that can be read.
+        // The newest one that can be read and began a step: a run killed
+        // before its first step must not hide the one before it.
         for (auto it = ids.rbegin(); it != ids.rend(); ++it)
-            if (readJournal(journalPath(folder, *it), record))
+            if (readJournal(journalPath(folder, *it), record) && !record.steps.empty())
                 return true;
         return false;
     }
@@ -372,19 +373,23 @@ bool readRun(const QString &folder, const QString &id, RunRecord &record)
 bool lastRunUndoable(const QString &folder)
 {
     const std::vector<qint64> ids = journalIds(folder);
-    if (ids.empty())
-        return false;
-    const QString path = journalPath(folder, ids.back());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qint64 kWhole = 1 << 20;
-    if (file.size() <= kWhole) {
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        const QString path = journalPath(folder, *it);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        constexpr qint64 kWhole = 1 << 20;
+        if (file.size() > kWhole) {
+            file.seek(file.size() - 4096);
+            return !file.read(4096).contains("{\"undo\":\"end\"}");
+        }
         RunRecord record;
-        return readJournal(path, record) && !record.undoEnded && record.doneRows() > 0;
+        // As readRun: one that began no step is passed over.
+        if (!readJournal(path, record) || record.steps.empty())
+            continue;
+        return !record.undoEnded && record.doneRows() > 0;
     }
-    file.seek(file.size() - 4096);
-    return !file.read(4096).contains("{\"undo\":\"end\"}");
+    return false;
 }
 
 JournalWriter::~JournalWriter()

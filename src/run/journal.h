@@ -93,7 +93,8 @@ constexpr int kKeptRuns = 20;
 
 // The journals in `folder`, oldest first.
 std::vector<RunRecord> readRuns(const QString &folder);
-// One journal; `id` empty: the newest. False when there is none.
+// One journal; `id` empty: the newest that began a step. False when there
+// is none.
 bool readRun(const QString &folder, const QString &id, RunRecord &record);
 bool readJournal(const QString &path, RunRecord &record);
 // True when the newest journal in `folder` has steps an undo could

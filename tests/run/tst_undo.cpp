@@ -145,10 +145,17 @@ void TestUndo::killedAtEachStep()
     reached = tree(files.dir.path()) != before || point == int(RunPoint::Checked) || point == int(RunPoint::Placing);
     QVERIFY(reached);
 
+    const std::vector<RunRecord> runs = readRuns(xdg.runs());
+    QCOMPARE(runs.size(), size_t(1));
     const UndoResult undone = undoRun(xdg.runs());
+    QCOMPARE(tree(files.dir.path()), before);
+    if (runs.front().steps.empty()) {
+        // Killed before its first step: there is nothing of it to undo.
+        QCOMPARE(undone.refusal, UndoResult::Refusal::NoRun);
+        return;
+    }
     QCOMPARE(undone.refusal, UndoResult::Refusal::None);
     QCOMPARE(undone.kept(), 0);
-    QCOMPARE(tree(files.dir.path()), before);
     // Nothing of the run is left in the Trash either.
     QCOMPARE(entries(xdg.trash() + "/files"), QStringList());
     QCOMPARE(entries(xdg.trash() + "/info"), QStringList());
@@ -257,6 +264,19 @@ void TestUndo::journalKept()
     QCOMPARE(undone.run.header.id, QStringLiteral("7"));
     QCOMPARE(undone.kept(), 3);
     QCOMPARE(undoRun(xdg.runs(), QStringLiteral("1")).refusal, UndoResult::Refusal::NotFound);
+
+    // A run killed before its first step hides not the last one that did.
+    {
+        JournalWriter killed;
+        JournalHeader header;
+        header.folder = files.path("out") + '/';
+        QCOMPARE(killed.begin(xdg.runs(), header), 0);
+        QCOMPARE(header.id, QStringLiteral("23"));
+    }
+    QVERIFY(lastRunUndoable(xdg.runs()));
+    RunRecord last;
+    QVERIFY(readRun(xdg.runs(), QString(), last));
+    QCOMPARE(last.header.id, QStringLiteral("22"));
 }
 
 void TestUndo::inPlaceStatuses_data()
