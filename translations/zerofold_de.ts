@@ -92,6 +92,14 @@
         <translation>sein Nach-Name ist länger, als der Ausgabeordner erlaubt</translation>
     </message>
     <message>
+        <source>its folder cannot be written: %1</source>
+        <translation>in seinen Ordner kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>its To name is longer than its folder allows</source>
+        <translation>sein Nach-Name ist länger, als sein Ordner erlaubt</translation>
+    </message>
+    <message>
         <source>its To path cannot be looked at: %1</source>
         <translation>sein Nach-Pfad kann nicht geprüft werden: %1</translation>
     </message>

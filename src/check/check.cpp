@@ -167,6 +167,10 @@ QString refusalReason(const RowCheck &check, const Plan &plan)
                 .arg(systemErrorText(check.error));
         case StatusDetail::NameTooLong:
             return QCoreApplication::translate("Check", "its To name is longer than the output folder allows");
+        case StatusDetail::OwnFolderDenied:
+            return QCoreApplication::translate("Check", "its folder cannot be written: %1").arg(systemErrorText(check.error));
+        case StatusDetail::OwnNameTooLong:
+            return QCoreApplication::translate("Check", "its To name is longer than its folder allows");
         default:
             return QCoreApplication::translate("Check", "its To path cannot be looked at: %1")
                 .arg(systemErrorText(check.error));

@@ -45,6 +45,8 @@ enum class StatusDetail : quint8 {
     LookupFailed,  // Unwritable: To could not be looked at (see `error`)
     NotAgreed,     // Replaces, refused by the run: the file came after the preview the user agreed to
     NoClobber,     // Replaces, refused by the run: it was asked to replace nothing
+    OwnFolderDenied, // Unwritable, in place: From's folder cannot be written
+    OwnNameTooLong,  // Unwritable, in place: longer than From's folder allows
 };
 
 // A row's status as a value: the words come only at the edge.

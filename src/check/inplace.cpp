@@ -96,9 +96,9 @@ RowCheck RowChecker::InPlace::check(int row)
         return {RowStatus::Clash, StatusDetail::None, first};
     // A character takes at most three bytes: most names need no count.
     if (toName.size() * 3 > m_nameMax && toName.toUtf8().size() > m_nameMax)
-        return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
+        return {RowStatus::Unwritable, StatusDetail::OwnNameTooLong, -1, ENAMETOOLONG};
     if (m_folderError)
-        return {RowStatus::Unwritable, StatusDetail::FolderDenied, -1, m_folderError};
+        return {RowStatus::Unwritable, StatusDetail::OwnFolderDenied, -1, m_folderError};
     const int other = m_fromRow.value(toKey, -1);
     if (other >= 0 && other != row)
         return {moves(other) ? RowStatus::Chain : RowStatus::Input, StatusDetail::None};
@@ -111,7 +111,7 @@ RowCheck RowChecker::InPlace::check(int row)
     if (errno == ENOENT)
         return {RowStatus::New, StatusDetail::None};
     if (errno == ENAMETOOLONG)
-        return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
+        return {RowStatus::Unwritable, StatusDetail::OwnNameTooLong, -1, ENAMETOOLONG};
     return {RowStatus::Unwritable, StatusDetail::LookupFailed, -1, errno};
 }
 

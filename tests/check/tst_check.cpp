@@ -317,26 +317,31 @@ void TestCheck::asAnotherUser_data()
 {
     QTest::addColumn<QString>("outputMode");
     QTest::addColumn<bool>("othersFileAtTo");
+    QTest::addColumn<bool>("inPlace"); // the mode is then in/'s
     QTest::addColumn<QStringList>("expected");
 
     // rm asks before it removes such a file: its owner may write it, the
     // user who runs may not.
-    QTest::newRow("protected/othersFile") << "0777" << true
+    QTest::newRow("protected/othersFile") << "0777" << true << false
                                           << QStringList{"protected: a file you may not write", "new"};
     QTest::newRow("unwritable/folderNotWritable")
-        << "0555" << false
+        << "0555" << false << false
         << QStringList{"cannot be written: the output folder cannot be written: permission denied",
                        "cannot be written: the output folder cannot be written: permission denied"};
     QTest::newRow("unwritable/folderNotSearchable")
-        << "0766" << false
+        << "0766" << false << false
         << QStringList{"cannot be written: the output folder cannot be written: permission denied",
                        "cannot be written: the output folder cannot be written: permission denied"};
+    QTest::newRow("unwritable/inPlaceFolderNotWritable")
+        << "0555" << false << true
+        << QStringList{"cannot be written: its folder cannot be written: permission denied", "unchanged"};
 }
 
 void TestCheck::asAnotherUser()
 {
     QFETCH(QString, outputMode);
     QFETCH(bool, othersFileAtTo);
+    QFETCH(bool, inPlace);
     QFETCH(QStringList, expected);
 
     QTemporaryDir dir;
@@ -347,16 +352,18 @@ void TestCheck::asAnotherUser()
         build(dir.path(), "file:out/x01.bmp");
     for (const QString &path : {dir.path(), dir.filePath("in")})
         QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
-    QCOMPARE(::chmod(QFile::encodeName(dir.filePath("out")).constData(), outputMode.toUInt(nullptr, 8)), 0);
+    const QString limited = dir.filePath(inPlace ? "in" : "out");
+    QCOMPARE(::chmod(QFile::encodeName(limited).constData(), outputMode.toUInt(nullptr, 8)), 0);
     const QStringList inputs{dir.filePath("in/x1.bmp"), dir.filePath("in/y10.bmp")};
-    const Plan plan(inputs, dir.filePath("out"));
+    Plan plan(inputs, dir.filePath("out"));
+    plan.setInPlace(inPlace);
 
     const std::optional<QString> got = runInChild(ChildUser::Nobody, [&] {
         RowChecker live(plan);
         RowChecker listed(plan, RowChecker::Mode::Listed);
         return (described(plan, live) + described(plan, listed)).join('\n');
     });
-    ::chmod(QFile::encodeName(dir.filePath("out")).constData(), 0755);
+    ::chmod(QFile::encodeName(limited).constData(), 0755);
     if (!got || ::geteuid() != 0)
         QSKIP("needs to run as root and a child process as user nobody");
     const QStringList rows = got->split('\n');
