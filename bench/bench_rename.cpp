@@ -15,9 +15,9 @@
 // latter varies less where other work shares the machine. The sparse set
 // also compares the blocks the copies take.
 //
-//   bench_rename [--set TEXT] [--way NAME] [--rounds N] [work folder]
-// TEXT picks the sets whose label holds it; NAME is copier, run, cp, cp+sync,
-// loop, loop-nj or mmv. A way that leaves fewer copies than there are
+//   bench_rename [--set TEXT] [--way NAME[,NAME...]] [--rounds N] [work folder]
+// TEXT picks the sets whose label holds it; each NAME is copier, run, cp,
+// cp+sync, loop, loop-nj or mmv. A way that leaves fewer copies than there are
 // files gets no ratio.
 // The work folder needs ~9 GB (default: a temporary folder). mmv comes from
 // Debian's package of that name.
@@ -288,8 +288,9 @@ int main(int argc, char *argv[])
     parser.addOptions({
         {QStringLiteral("set"), QStringLiteral("Only the sets whose label holds this text."),
          QStringLiteral("text")},
-        {QStringLiteral("way"), QStringLiteral("Only this way: copier, run, cp, cp+sync, loop, loop-nj or mmv."),
-         QStringLiteral("name")},
+        {QStringLiteral("way"),
+         QStringLiteral("Only these ways, comma-separated: copier, run, cp, cp+sync, loop, loop-nj, mmv."),
+         QStringLiteral("names")},
         {QStringLiteral("rounds"), QStringLiteral("Rounds of each set (default: the set's own)."),
          QStringLiteral("n")},
     });
@@ -299,9 +300,10 @@ int main(int argc, char *argv[])
     parser.process(app);
     static const QStringList kWays{"copier", "run", "cp", "cp+sync", "loop", "loop-nj", "mmv"};
     const QString setFilter = parser.value(QStringLiteral("set"));
-    const QString wayFilter = parser.value(QStringLiteral("way"));
-    if (!wayFilter.isEmpty() && !kWays.contains(wayFilter))
-        return refuseArguments(parser, QStringLiteral("no way is called ") + wayFilter);
+    const QStringList wayFilter = parser.value(QStringLiteral("way")).split(',', Qt::SkipEmptyParts);
+    for (const QString &way : wayFilter)
+        if (!kWays.contains(way))
+            return refuseArguments(parser, QStringLiteral("no way is called ") + way);
     int roundsWanted = 0;
     if (parser.isSet(QStringLiteral("rounds"))) {
         bool number = false;
@@ -355,7 +357,7 @@ int main(int argc, char *argv[])
         if (haveMmv && !sparse)
             ways << "mmv";
         if (!wayFilter.isEmpty())
-            ways = QStringList{wayFilter};
+            ways = wayFilter;
 
         std::map<QString, std::vector<double>> clock;
         std::map<QString, std::vector<double>> processor;
@@ -415,7 +417,9 @@ int main(int argc, char *argv[])
             }
             if (way == "run" && comparable(way, "cp+sync")) {
                 const Spread ratio = pairedRatios(clock[way], clock["cp+sync"]);
-                std::printf("   clock %5.2fx cp+sync (%.2f-%.2f)", ratio.median, ratio.min, ratio.max);
+                const Spread cpu = pairedRatios(processor[way], processor["cp+sync"]);
+                std::printf("   %5.2fx cp+sync (%.2f-%.2f), processor %5.2fx (%.2f-%.2f)", ratio.median, ratio.min,
+                            ratio.max, cpu.median, cpu.min, cpu.max);
             }
             if (sparse)
                 std::printf("   %lld KB allocated", blocks[way] / 2);
