@@ -234,6 +234,9 @@ public:
         std::vector<Slot> entries;
         while (const dirent *entry = ::readdir(dir)) {
             const QByteArrayView name(entry->d_name);
+            // Never a row's name: an empty folder lists as empty.
+            if (name == "." || name == "..")
+                continue;
             entries.push_back({hashOf(name), quint32(m_names.size()), quint32(name.size()),
                                {entry->d_type, entry->d_ino}});
             if (entry->d_type != DT_DIR)
@@ -519,6 +522,7 @@ RowCheck RowChecker::check(int row)
 {
     if (m_inPlace)
         return m_inPlace->check(row);
+    d->toNameRow = -1;
     // Rows are mostly checked in order.
     m_plan.prefetch(row + 16);
     const QStringView fromName = m_plan.fromName(row);
@@ -575,25 +579,32 @@ RowCheck RowChecker::check(int row)
     if (!S_ISREG(source.st_mode))
         return {RowStatus::NotAFile, StatusDetail::Special};
 
-    QString &toName = d->toName;
-    m_plan.toNameInto(row, toName);
-    d->toNameRow = row;
-    if (d->fromFolderIsOutput && fromName == toName)
+    // The To name is formed only where it is looked for: a dry run's writer
+    // forms its own.
+    if (d->fromFolderIsOutput && fromName == toName(row))
         return {RowStatus::Unchanged, StatusDetail::None};
     const int clashRow = d->caseInsensitive ? d->foldedClashes.value(row, -1) : m_plan.clashesWith(row);
     if (clashRow >= 0)
         return {RowStatus::Clash, StatusDetail::None, clashRow};
     if (!d->inputNames.isEmpty()
-        && d->inputNames.contains(d->caseInsensitive ? toName.toCaseFolded() : toName))
+        && d->inputNames.contains(d->caseInsensitive ? toName(row).toCaseFolded() : toName(row)))
         return {RowStatus::Input, StatusDetail::None};
+    // No character takes more than three bytes.
+    const bool mayBeTooLong = m_plan.toNameSize(row) * 3 > d->nameMax;
     QByteArray &encodedTo = d->encodedTo;
-    encodeInto(toName, encodedTo);
-    if (encodedTo.size() > d->nameMax)
-        return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
+    if (mayBeTooLong) {
+        encodeInto(toName(row), encodedTo);
+        if (encodedTo.size() > d->nameMax)
+            return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
+    }
     if (!d->outputExists)
         return {RowStatus::New, StatusDetail::None};
     if (d->outputError)
         return {RowStatus::Unwritable, StatusDetail::FolderDenied, -1, d->outputError};
+    if (d->outputListed && d->outputEntries.isEmpty())
+        return {RowStatus::New, StatusDetail::None};
+    if (!mayBeTooLong)
+        encodeInto(toName(row), encodedTo);
     struct stat own {};
     if (d->outputListed && !d->outputEntries.find(encodedTo))
         return {RowStatus::New, StatusDetail::None};
