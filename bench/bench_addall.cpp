@@ -15,6 +15,7 @@
 #include "plan/plan.h"
 #include "support/bmptree.h"
 #include "support/figures.h"
+#include "support/options.h"
 #include "support/scripteddialogs.h"
 
 #include <QCommandLineParser>
@@ -168,12 +169,13 @@ void breakdown(const BmpTree &tree)
     QStringList folders{tree.root + QLatin1Char('/')};
     QElapsedTimer timer;
     timer.start();
-    loader.walk(folders, [&dialogs](const QString &text) { dialogs.errorReport(text); }, [] {});
+    loader.walk(folders, [&dialogs](const ErrorReport &report) { dialogs.errorReport(report.text()); }, [] {},
+                Threads::ReadAhead);
     const double walkMs = timer.nsecsElapsed() / 1e6;
     timer.restart();
     qsizetype listed = 0;
     for (const QString &folder : std::as_const(folders))
-        listed += loader.filesToLoad(folder, QStringLiteral("*.") + kExtension).size();
+        listed += loader.filesToLoad(folder, QStringLiteral("*.") + kExtension).files.size();
     const double listMs = timer.nsecsElapsed() / 1e6;
 
     QTemporaryDir store;
@@ -211,6 +213,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("where"),
                       QStringLiteral("Also show where the longest stretch without a yield began and ended.")});
     parser.process(app);
+    if (!parser.positionalArguments().isEmpty())
+        return refuseArguments(parser, QStringLiteral("no arguments besides the options"));
     const BmpTree tree = BmpTree::fromOptions(parser);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     if (!tree.ensure()) {
@@ -227,6 +231,9 @@ int main(int argc, char **argv)
     std::vector<double> ratios, cpuRatios, ours, finds;
     double longest = 0;
     qint64 yields = 0;
+    // A reused tree that holds fewer files than it says, or an Add All
+    // that took fewer, would make a ratio of unequal work.
+    bool complete = true;
     for (int i = 0; i < runs; ++i) {
         Run run;
         // Take turns at going first, so neither lives off the other's cache.
@@ -235,13 +242,13 @@ int main(int argc, char **argv)
         timeAddAll(tree, run);
         if (i % 2 == 0)
             run.find = tree.timeFind();
-        std::printf("  run %d: add all %6.0f ms (cpu %6.0f), find %5.0f ms (cpu %5.0f), ratio %.2f (cpu %.2f), "
-                    "longest stretch without a yield %.1f ms\n",
-                    i + 1, run.addAllMs, run.addAllCpuMs, run.find.ms, run.find.cpuMs, run.addAllMs / run.find.ms,
-                    run.addAllCpuMs / run.find.cpuMs, run.longestGapMs);
-        if (run.files != run.find.paths)
-            std::printf("  warning: add all took %lld files, find printed %lld\n", qlonglong(run.files),
-                        qlonglong(run.find.paths));
+        complete = tookAll("find", run.find.paths, tree.bmpFiles) && complete;
+        complete = tookAll("add all", run.files, tree.bmpFiles) && complete;
+        std::printf("  run %d: add all %6.0f ms (cpu %6.0f), find %5.0f ms (cpu %5.0f), ",
+                    i + 1, run.addAllMs, run.addAllCpuMs, run.find.ms, run.find.cpuMs);
+        if (complete)
+            std::printf("ratio %.2f (cpu %.2f), ", run.addAllMs / run.find.ms, run.addAllCpuMs / run.find.cpuMs);
+        std::printf("longest stretch without a yield %.1f ms\n", run.longestGapMs);
         ratios.push_back(run.addAllMs / run.find.ms);
         cpuRatios.push_back(run.addAllCpuMs / run.find.cpuMs);
         ours.push_back(run.addAllMs);
@@ -261,11 +268,14 @@ int main(int argc, char **argv)
                 "%.0f ms (%.0f-%.0f) for %lld files\n",
                 qPrintable(kExtension), add.median, add.min, add.max, tree.bmpFiles);
     std::printf("find DIR -name '*.bmp' | read:  %.0f ms (%.0f-%.0f)\n", find.median, find.min, find.max);
-    std::printf("ratio add all / find over %d runs: median %.2fx, min %.2fx, max %.2fx (goal: within 1.3x)\n",
-                runs, ratio.median, ratio.min, ratio.max);
-    std::printf("  the same in CPU time (ours; find's and our reading of it): median %.2fx, min %.2fx, max %.2fx\n",
-                cpuRatio.median, cpuRatio.min, cpuRatio.max);
+    if (complete) {
+        std::printf("ratio add all / find over %d runs: median %.2fx, min %.2fx, max %.2fx (goal: within 1.3x)\n",
+                    runs, ratio.median, ratio.min, ratio.max);
+        std::printf("  the same in CPU time (ours; find's and our reading of it): median %.2fx, min %.2fx, "
+                    "max %.2fx\n",
+                    cpuRatio.median, cpuRatio.min, cpuRatio.max);
+    }
     std::printf("longest stretch without a yield: %.1f ms over %lld yields (goal: under 100 ms)\n", longest,
                 qlonglong(yields));
-    return 0;
+    return complete ? 0 : 1;
 }

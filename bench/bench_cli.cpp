@@ -10,20 +10,23 @@
 // at each To. `find -size` looks at every file once, which shows what such
 // a look costs here. Trees are kept under /tmp/zerofold-bench and reused.
 //
-// --names N (default 100,000) times the names alone instead: the dry run
+// --names N (100,000, say) times the names alone instead: the dry run
 // over N numbered files in one folder next to `file-rename -n` (Debian's
 // package rename) making the same new names. file-rename gets the names on
 // its standard input, as N of them overflow a command line.
 //
-//   bench_cli [--sizes N[,N...] | --names [N]] [--runs N] [--cli PROGRAM] [TREE]
+//   bench_cli [--sizes N[,N...] | --names N] [--runs N] [--cli PROGRAM] [TREE]
 //
 // --cli times another build of zerofold-cli, an older one for instance.
 // TREE (or with --names, the folder) names an existing one of that shape.
 #include "support/figures.h"
+#include "support/options.h"
 
 #include "plan/padding.h"
 
 #include <QByteArray>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -104,6 +107,18 @@ QByteArray lastLine(const QByteArray &file)
     return f.readAll().trimmed().split('\n').constLast();
 }
 
+// The rows a dry run's summary ("1,000 rows: 1,000 new") counts; -1 when
+// the line is no summary (a refused path, say).
+qint64 rowsOf(const QByteArray &summary)
+{
+    const qsizetype space = summary.indexOf(' ');
+    if (space <= 0 || !summary.mid(space + 1).startsWith("row"))
+        return -1;
+    bool number = false;
+    const qint64 rows = summary.left(space).replace(",", "").toLongLong(&number);
+    return number ? rows : -1;
+}
+
 // Builds (once) `files` empty files under `root`: file k (from 0) at
 // pathOf(k), which makes its folder where one is needed. A marker says the
 // building was finished.
@@ -144,6 +159,7 @@ struct SizeResult
 {
     qint64 files = 0;
     double wallMs = 0;
+    bool complete = false; // the dry run took every file
 };
 
 SizeResult benchOne(const QByteArray &cli, const QByteArray &root, qint64 files, int runs, const QByteArray &base)
@@ -194,6 +210,10 @@ SizeResult benchOne(const QByteArray &cli, const QByteArray &root, qint64 files,
                 f.cpuMs, f.peakKb, runs);
     std::printf("  find DIR -type f -size: %8.0f ms wall %8.0f ms cpu %8ld KB peak  (a look at every file)\n",
                 fs.wallMs, fs.cpuMs, fs.peakKb);
+    if (!tookAll("zerofold-cli --dry-run", rowsOf(summary), files)) {
+        std::fflush(stdout);
+        return {files, c.wallMs, false};
+    }
     std::printf("  ratio zerofold-cli / find over %d paired runs: median %.2fx, min %.2fx, max %.2fx wall; "
                 "median %.2fx, min %.2fx, max %.2fx cpu (goal: within 1.5x)\n",
                 runs, ratio.median, ratio.min, ratio.max, cpuRatio.median, cpuRatio.min, cpuRatio.max);
@@ -202,7 +222,7 @@ SizeResult benchOne(const QByteArray &cli, const QByteArray &root, qint64 files,
                 "row in all)\n",
                 perRow, idle.peakKb);
     std::fflush(stdout);
-    return {files, c.wallMs};
+    return {files, c.wallMs, true};
 }
 
 // One folder of `files` empty files, Image1.bmp upwards.
@@ -304,6 +324,8 @@ int benchNames(const QByteArray &cli, const QByteArray &root, int runs, const QB
     std::printf("names only, %lld files in one folder, padded to %d digits:\n", qlonglong(files), list.width);
     std::printf("  zerofold-cli --dry-run: %8.0f ms wall %8.0f ms cpu %8ld KB peak  (exit %d; %s)\n", c.wallMs,
                 c.cpuMs, c.peakKb, c.exitCode, summary.constData());
+    if (!tookAll("zerofold-cli --dry-run", rowsOf(summary), files))
+        return 1;
     if (haveFileRename) {
         const Measure r = median(renames);
         const Spread ratio = spreadOf(ratios);
@@ -319,37 +341,65 @@ int benchNames(const QByteArray &cli, const QByteArray &root, int runs, const QB
     return 0;
 }
 
+// A whole number of at least `least`, or -1.
+qint64 numberAtLeast(const QString &text, qint64 least)
+{
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    return ok && n >= least ? n : -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("zerofold-cli --dry-run over a tree of numbered files, next to find."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("sizes"), QStringLiteral("Trees of these many files, 1000 at least (default 1000000)."),
+         QStringLiteral("n[,n...]")},
+        {QStringLiteral("names"),
+         QStringLiteral("Time the names alone: n numbered files in one folder, next to file-rename -n."),
+         QStringLiteral("n")},
+        {QStringLiteral("runs"), QStringLiteral("Paired runs (default 3)."), QStringLiteral("n"),
+         QStringLiteral("3")},
+        {QStringLiteral("cli"), QStringLiteral("The zerofold-cli to time (default: this build's)."),
+         QStringLiteral("program"), QStringLiteral(ZEROFOLD_CLI)},
+    });
+    parser.addPositionalArgument(QStringLiteral("tree"),
+                                 QStringLiteral("An existing tree of that shape (with --names, a folder)."),
+                                 QStringLiteral("[tree]"));
+    parser.process(app);
+    if (parser.positionalArguments().size() > 1)
+        return refuseArguments(parser, QStringLiteral("one tree at the most"));
+    if (parser.isSet(QStringLiteral("sizes")) && parser.isSet(QStringLiteral("names")))
+        return refuseArguments(parser, QStringLiteral("--sizes or --names, not both"));
     std::vector<qint64> sizes{1'000'000};
-    int runs = 3;
-    qint64 names = 0;
-    QByteArray given;
-    QByteArray cli(ZEROFOLD_CLI);
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--names") {
-            names = 100'000;
-            bool number = false;
-            const qint64 n = i + 1 < argc ? QByteArray(argv[i + 1]).toLongLong(&number) : 0;
-            if (number) {
-                names = std::max(1LL, n);
-                ++i;
-            }
-        } else if (arg == "--sizes" && i + 1 < argc) {
-            sizes.clear();
-            for (const QByteArray &size : QByteArray(argv[++i]).split(','))
-                sizes.push_back(std::max(1000LL, size.toLongLong()));
-        } else if (arg == "--cli" && i + 1 < argc) {
-            cli = argv[++i];
-        } else if (arg == "--runs" && i + 1 < argc) {
-            runs = std::max(1, QByteArray(argv[++i]).toInt());
-        } else {
-            given = arg;
+    if (parser.isSet(QStringLiteral("sizes"))) {
+        sizes.clear();
+        for (const QString &size : parser.value(QStringLiteral("sizes")).split(QLatin1Char(','))) {
+            sizes.push_back(numberAtLeast(size, 1000));
+            if (sizes.back() < 0)
+                return refuseArguments(parser,
+                                       QStringLiteral("--sizes takes whole numbers of 1000 and more, not ") + size);
         }
     }
+    qint64 names = 0;
+    if (parser.isSet(QStringLiteral("names"))) {
+        names = numberAtLeast(parser.value(QStringLiteral("names")), 1);
+        if (names < 0)
+            return refuseArguments(parser, QStringLiteral("--names takes a whole number of files"));
+    }
+    const qint64 runs = numberAtLeast(parser.value(QStringLiteral("runs")), 1);
+    if (runs < 0)
+        return refuseArguments(parser, QStringLiteral("--runs takes a whole number, 1 at least"));
+    const QByteArray cli = QFile::encodeName(parser.value(QStringLiteral("cli")));
+    const QStringList positional = parser.positionalArguments();
+    const QByteArray given = positional.isEmpty() ? QByteArray() : QFile::encodeName(positional.first());
+
     QTemporaryDir scratch;
     const QByteArray base = QFile::encodeName(scratch.path());
     if (names > 0) {
@@ -360,7 +410,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "could not build the folder %s\n", folder.constData());
             return 1;
         }
-        return benchNames(cli, folder, runs, base);
+        return benchNames(cli, folder, int(runs), base);
     }
     std::vector<SizeResult> results;
     for (const qint64 files : sizes) {
@@ -374,13 +424,17 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
-        results.push_back(benchOne(cli, root, files, runs, base));
+        results.push_back(benchOne(cli, root, files, int(runs), base));
     }
-    for (size_t i = 1; i < results.size(); ++i) {
+    bool complete = true;
+    for (size_t i = 0; i < results.size(); ++i) {
+        complete = complete && results[i].complete;
+        if (i == 0 || !results[i].complete || !results[i - 1].complete)
+            continue;
         const double rows = double(results[i].files) / double(results[i - 1].files);
         const double time = results[i].wallMs / results[i - 1].wallMs;
         std::printf("scale: %lld -> %lld files (%.1fx the rows) took %.2fx the time (goal: within %.1fx)\n",
                     qlonglong(results[i - 1].files), qlonglong(results[i].files), rows, time, rows * 1.1);
     }
-    return 0;
+    return complete ? 0 : 1;
 }

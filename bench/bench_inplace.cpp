@@ -14,7 +14,9 @@
 // The folder is /tmp/zerofold-bench/inplace: no digit in its path, so the
 // width is the names' own. The runs' journals go to a folder beside it.
 #include "support/figures.h"
+#include "support/options.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -119,22 +121,24 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    int files = 100000;
-    int rounds = 3;
-    const QStringList arguments = app.arguments().mid(1);
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--files") && i + 1 < arguments.size())
-            files = arguments[++i].toInt();
-        else if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size())
-            rounds = arguments[++i].toInt();
-        else {
-            std::fprintf(stderr, "usage: bench_inplace [--files N] [--rounds N]\n");
-            return 2;
-        }
-    }
-    if (files < 10 || rounds < 1) {
-        std::fprintf(stderr, "at least 10 files and one round\n");
-        return 2;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("zerofold-cli --in-place and --undo next to file-rename, in one folder."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("files"), QStringLiteral("Files in the folder, 10 at least (default 100000)."),
+         QStringLiteral("n"), QStringLiteral("100000")},
+        {QStringLiteral("rounds"), QStringLiteral("Rounds (default 3)."), QStringLiteral("n"),
+         QStringLiteral("3")},
+    });
+    parser.process(app);
+    bool filesNumber = false;
+    bool roundsNumber = false;
+    const int files = parser.value(QStringLiteral("files")).toInt(&filesNumber);
+    const int rounds = parser.value(QStringLiteral("rounds")).toInt(&roundsNumber);
+    if (!parser.positionalArguments().isEmpty() || !filesNumber || !roundsNumber || files < 10 || rounds < 1) {
+        return refuseArguments(parser,
+                               QStringLiteral("at least 10 files and one round, and no other arguments"));
     }
     const QString cli = QStringLiteral(ZEROFOLD_CLI);
     const bool haveFileRename = !QStandardPaths::findExecutable(QStringLiteral("file-rename")).isEmpty();
@@ -146,15 +150,24 @@ int main(int argc, char *argv[])
         + QStringLiteral("d\",$1)/e");
 
     std::vector<double> zfClock, zfProcessor, undoClock, undoProcessor, frClock, frProcessor;
+    // Whether each one renamed every file in every round: a ratio over one
+    // that did not would compare less work with more.
+    bool zfComplete = true;
+    bool undoComplete = true;
+    bool frComplete = true;
     for (int round = 0; round < rounds; ++round) {
         const auto zerofold = [&] {
             QDir(kRoot + QStringLiteral("-state")).removeRecursively();
             const Seconds ran = timed(cli, {QStringLiteral("--in-place"), QStringLiteral("-q"), kRoot});
-            if (!named(files, width, true))
+            if (!named(files, width, true)) {
                 std::fprintf(stderr, "zerofold-cli --in-place did not give every file its name\n");
+                zfComplete = false;
+            }
             const Seconds undone = timed(cli, {QStringLiteral("--undo"), QStringLiteral("-q")});
-            if (!named(files, width, false))
+            if (!named(files, width, false)) {
                 std::fprintf(stderr, "zerofold-cli --undo did not give every file its old name\n");
+                undoComplete = false;
+            }
             zfClock.push_back(ran.clock);
             zfProcessor.push_back(ran.processor);
             undoClock.push_back(undone.clock);
@@ -163,8 +176,10 @@ int main(int argc, char *argv[])
         const auto fileRename = [&] {
             const Seconds ran = timed(QStringLiteral("file-rename"), {QStringLiteral("-0"), expression},
                                       kRoot + QStringLiteral("-list"));
-            if (!named(files, width, true))
+            if (!named(files, width, true)) {
                 std::fprintf(stderr, "file-rename did not give every file its name\n");
+                frComplete = false;
+            }
             frClock.push_back(ran.clock);
             frProcessor.push_back(ran.processor);
         };
@@ -187,12 +202,19 @@ int main(int argc, char *argv[])
     }
     std::printf("%d files in one folder, renamed in place; %d rounds: median on the clock, then processor time\n",
                 files, rounds);
-    line("zerofold-cli --in-place", zfClock, zfProcessor, frClock, frProcessor);
-    line("zerofold-cli --undo", undoClock, undoProcessor, frClock, frProcessor);
+    const std::vector<double> none;
+    const bool againstFr = haveFileRename && frComplete;
+    line("zerofold-cli --in-place", zfClock, zfProcessor, againstFr && zfComplete ? frClock : none,
+         againstFr && zfComplete ? frProcessor : none);
+    line("zerofold-cli --undo", undoClock, undoProcessor, againstFr && undoComplete ? frClock : none,
+         againstFr && undoComplete ? frProcessor : none);
     if (haveFileRename)
         line("file-rename", frClock, frProcessor, {}, {});
+    const bool complete = zfComplete && undoComplete && (!haveFileRename || frComplete);
+    if (!complete)
+        std::printf("  no ratio where a program did not rename every file\n");
     QDir(kRoot).removeRecursively();
     QDir(kRoot + QStringLiteral("-state")).removeRecursively();
     QFile::remove(kRoot + QStringLiteral("-list"));
-    return 0;
+    return complete ? 0 : 1;
 }

@@ -10,8 +10,10 @@
 #include "controller/previewmodel.h"
 #include "plan/plan.h"
 #include "support/figures.h"
+#include "support/options.h"
 #include "support/scripteddialogs.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,6 +83,13 @@ void measureMemory()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("The plan, Add Zero and Remove Zero at a million rows, and the memory per row."));
+    parser.addHelpOption();
+    parser.process(app);
+    if (!parser.positionalArguments().isEmpty())
+        return refuseArguments(parser, QStringLiteral("no arguments are taken"));
     ScriptedDialogs dialogs;
 
     // First, while the process's peak is still the baseline.
@@ -92,6 +101,9 @@ int main(int argc, char **argv)
     PreviewModel preview;
     const double pad = nsPerRow([&] { preview.setPlan(Plan(files.items(), output)); },
                                 [&] { preview.clear(); });
+    // Every path is numbered: a figure per row over fewer rows would flatter.
+    if (!tookAll("padding", preview.count(), kRows))
+        return 1;
     std::printf("padding (%d paths, %d rows): %.0f ns/row (target < 1000)\n", kRows,
                 preview.count(), pad);
     const double rowsOnly = nsPerRow([&] { (void)Plan(files.items(), output); }, [] {});
@@ -106,10 +118,12 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     Settings settings(dir.filePath(QStringLiteral("s.conf")));
-    Controller controller(dialogs, settings, dir.path(), {});
+    Controller controller(dialogs, settings, dir.path(), YieldFn());
     controller.outputFolderEdited(output);
     controller.files().append(PathList(files.items()));
     controller.previewRename();
+    if (!tookAll("the preview", controller.preview().count(), kRows))
+        return 1;
     // The press itself changes one number for the whole list; the statuses
     // are then checked again row by row, in batches that yield in the window.
     const double addAlone = nsPerRow([&] { controller.preview().addZero(); }, [] {});

@@ -17,18 +17,22 @@
 //
 //   bench_rename [--set TEXT] [--way NAME] [--rounds N] [work folder]
 // TEXT picks the sets whose label holds it; NAME is copier, run, cp, cp+sync,
-// loop, loop-nj or mmv.
+// loop, loop-nj or mmv. A way that leaves fewer copies than there are
+// files gets no ratio.
 // The work folder needs ~9 GB (default: a temporary folder). mmv comes from
 // Debian's package of that name.
 
 #include "support/figures.h"
+#include "support/options.h"
 #include "support/scripteddialogs.h"
 
 #include "controller/controller.h"
+#include "core/fd.h"
 #include "core/settings.h"
 #include "run/copy.h"
 #include "run/run.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -41,6 +45,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <dirent.h>
@@ -137,22 +142,30 @@ void freshFolder(const QString &path)
     ::sync();
 }
 
-// The blocks of 512 bytes the files of a folder take.
-qint64 allocatedBlocks(const QString &folder)
+struct Written
 {
-    qint64 blocks = 0;
+    qint64 files = 0;
+    qint64 blocks = 0; // of 512 bytes
+};
+
+// The plain files of a folder (its copies) and the blocks they take.
+Written writtenIn(const QString &folder)
+{
+    Written written;
     const QByteArray path = QFile::encodeName(folder);
     DIR *dir = ::opendir(path.constData());
     if (!dir)
-        return -1;
+        return written;
     while (const dirent *entry = ::readdir(dir)) {
         struct stat st {};
-        if (entry->d_name[0] != '.'
-            && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
-            blocks += st.st_blocks;
+        if (entry->d_name[0] != '.' && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(st.st_mode)) {
+            ++written.files;
+            written.blocks += st.st_blocks;
+        }
     }
     ::closedir(dir);
-    return blocks;
+    return written;
 }
 
 struct Timing
@@ -164,11 +177,17 @@ struct Timing
 Timing timeCopier(const QString &in, const QString &out, const QStringList &names)
 {
     const Measure measure;
-    removeAbandonedTemporaries(out);
+    // The output folder opened once, as a run opens it.
+    const UniqueFd folder(::open(QFile::encodeName(out).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.valid()) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(out));
+        return {};
+    }
+    removeAbandonedTemporaries(folder.get());
     FileCopier copier;
     int failures = 0;
     for (const QString &name : names) {
-        const CopyResult result = copier.copy(in + '/' + name, out + "/g" + name.mid(1));
+        const CopyResult result = copier.copy(in + '/' + name, folder.get(), QFile::encodeName("g" + name.mid(1)));
         failures += result.ok ? 0 : 1;
     }
     const Seconds seconds = measure.seconds();
@@ -263,25 +282,44 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     // Each line as it comes, also into a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QString setFilter;
-    QString wayFilter;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("The rename run next to cp (and mmv -c)."));
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("set"), QStringLiteral("Only the sets whose label holds this text."),
+         QStringLiteral("text")},
+        {QStringLiteral("way"), QStringLiteral("Only this way: copier, run, cp, cp+sync, loop, loop-nj or mmv."),
+         QStringLiteral("name")},
+        {QStringLiteral("rounds"), QStringLiteral("Rounds of each set (default: the set's own)."),
+         QStringLiteral("n")},
+    });
+    parser.addPositionalArgument(QStringLiteral("folder"),
+                                 QStringLiteral("The work folder, ~9 GB (default: a temporary folder)."),
+                                 QStringLiteral("[folder]"));
+    parser.process(app);
+    static const QStringList kWays{"copier", "run", "cp", "cp+sync", "loop", "loop-nj", "mmv"};
+    const QString setFilter = parser.value(QStringLiteral("set"));
+    const QString wayFilter = parser.value(QStringLiteral("way"));
+    if (!wayFilter.isEmpty() && !kWays.contains(wayFilter))
+        return refuseArguments(parser, QStringLiteral("no way is called ") + wayFilter);
     int roundsWanted = 0;
-    QString root;
-    const QStringList arguments = app.arguments().mid(1);
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--set") && i + 1 < arguments.size())
-            setFilter = arguments[++i];
-        else if (arguments[i] == QLatin1String("--way") && i + 1 < arguments.size())
-            wayFilter = arguments[++i];
-        else if (arguments[i] == QLatin1String("--rounds") && i + 1 < arguments.size())
-            roundsWanted = arguments[++i].toInt();
-        else
-            root = arguments[i];
+    if (parser.isSet(QStringLiteral("rounds"))) {
+        bool number = false;
+        roundsWanted = parser.value(QStringLiteral("rounds")).toInt(&number);
+        if (!number || roundsWanted < 1)
+            return refuseArguments(parser, QStringLiteral("--rounds takes a whole number, 1 at least"));
     }
+    if (parser.positionalArguments().size() > 1)
+        return refuseArguments(parser, QStringLiteral("one work folder at the most"));
     QTemporaryDir temporary;
-    if (root.isEmpty())
-        root = temporary.path();
-    QDir().mkpath(root);
+    // Absolute: the run writes only into an absolute output folder.
+    const QString root = QDir(parser.positionalArguments().isEmpty() ? temporary.path()
+                                                                       : parser.positionalArguments().first())
+                             .absolutePath();
+    if (!QDir().mkpath(root)) {
+        std::fprintf(stderr, "cannot make the work folder %s\n", qPrintable(root));
+        return 1;
+    }
 
     constexpr qint64 KB = 1024;
     constexpr qint64 MB = 1024 * KB;
@@ -300,6 +338,7 @@ int main(int argc, char *argv[])
     if (!haveMmv)
         std::printf("mmv is not installed (Debian package mmv): its column is left out\n");
     std::printf("ratios to cp in the same rounds (median, min-max); each round alternates the order\n");
+    bool everyCopyMade = true;
 
     for (const Set &set : sets) {
         if (!QString::fromUtf8(set.label).contains(setFilter))
@@ -321,6 +360,8 @@ int main(int argc, char *argv[])
         std::map<QString, std::vector<double>> clock;
         std::map<QString, std::vector<double>> processor;
         std::map<QString, qint64> blocks;
+        // The ways that left fewer copies than files in some round.
+        std::set<QString> cameShort;
         double longestGap = 0;
         const int rounds = roundsWanted > 0 ? roundsWanted : set.rounds;
         for (int round = 0; round < rounds; ++round) {
@@ -345,36 +386,46 @@ int main(int argc, char *argv[])
                 clock[way].push_back(timing.seconds.clock);
                 processor[way].push_back(timing.seconds.processor);
                 longestGap = std::max(longestGap, timing.longestGapMs);
-                blocks[way] = allocatedBlocks(out);
+                const Written written = writtenIn(out);
+                blocks[way] = written.blocks;
+                if (!tookAll(qPrintable(way), written.files, names.size()))
+                    cameShort.insert(way);
                 QDir(out).removeRecursively();
             }
         }
 
+        // A ratio only between two ways that both made every copy.
+        const auto comparable = [&](const QString &way, const QString &reference) {
+            return way != reference && clock.count(reference) && !cameShort.count(way)
+                && !cameShort.count(reference);
+        };
         std::printf("%s, %d rounds: clock, then processor\n", set.label, rounds);
         for (const QString &way : ways) {
             std::printf("  %-8s %7.3f s", qPrintable(way), spreadOf(clock[way]).median);
-            if (way != "cp" && clock.count("cp")) {
+            if (comparable(way, "cp")) {
                 const Spread ratio = pairedRatios(clock[way], clock["cp"]);
                 std::printf(" %5.2fx cp (%.2f-%.2f)", ratio.median, ratio.min, ratio.max);
             } else {
                 std::printf("%22s", "");
             }
             std::printf("   %7.3f s", spreadOf(processor[way]).median);
-            if (way != "cp" && processor.count("cp")) {
+            if (comparable(way, "cp")) {
                 const Spread ratio = pairedRatios(processor[way], processor["cp"]);
                 std::printf(" %5.2fx cp (%.2f-%.2f)", ratio.median, ratio.min, ratio.max);
             }
-            if (way == "run" && clock.count("cp+sync")) {
+            if (way == "run" && comparable(way, "cp+sync")) {
                 const Spread ratio = pairedRatios(clock[way], clock["cp+sync"]);
                 std::printf("   clock %5.2fx cp+sync (%.2f-%.2f)", ratio.median, ratio.min, ratio.max);
             }
             if (sparse)
                 std::printf("   %lld KB allocated", blocks[way] / 2);
+            if (cameShort.count(way))
+                std::printf("   fewer copies than files: no ratio");
             std::printf("\n");
         }
         if (ways.contains("run"))
             std::printf("  longest stretch of the run without yielding: %.1f ms\n", longestGap);
-        if (clock.count("loop") && clock.count("loop-nj")) {
+        if (clock.count("loop") && comparable("loop", "loop-nj")) {
             const Spread ratio = pairedRatios(clock["loop"], clock["loop-nj"]);
             const Spread cpu = pairedRatios(processor["loop"], processor["loop-nj"]);
             std::printf("  the journal's cost: loop %.3fx loop-nj on the clock (%.2f-%.2f), %.3fx in processor time "
@@ -382,10 +433,11 @@ int main(int argc, char *argv[])
                         ratio.median, ratio.min, ratio.max, cpu.median, cpu.min, cpu.max);
         }
         QDir(in).removeRecursively();
+        everyCopyMade = everyCopyMade && cameShort.empty();
     }
 
     struct rusage usage {};
     ::getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory %.1f MB\n", usage.ru_maxrss / 1024.0);
-    return 0;
+    return everyCopyMade ? 0 : 1;
 }

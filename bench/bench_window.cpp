@@ -19,6 +19,7 @@
 #include "core/settings.h"
 #include "support/bmptree.h"
 #include "support/figures.h"
+#include "support/options.h"
 #include "support/scripteddialogs.h"
 
 #include <QApplication>
@@ -131,6 +132,7 @@ struct Action
     double settledMs = 0;     // the command's end, or the last repaint it caused
     double longestWaitMs = 0; // of the event loop, until settled
     double cpuMs = 0;         // of the whole process, until settled
+    qint64 rows = 0;          // preview rows it left
 };
 
 // Runs `body` (a click or a key: it returns when its command does), then the
@@ -250,6 +252,7 @@ Action headlessRun(const BmpTree &tree, WaitMeter &meter)
     const qint64 t0 = now();
     session.controller.addAllFilesInFolder();
     action.settledMs = msBetween(t0, now());
+    action.rows = session.controller.preview().count();
     action.cpuMs = CpuTime::now().msSince(cpu);
     action.longestWaitMs = meter.longestMs();
     return action;
@@ -274,6 +277,8 @@ int main(int argc, char **argv)
                                                              "(default 3)."),
                       QStringLiteral("n"), QStringLiteral("3")});
     parser.process(app);
+    if (!parser.positionalArguments().isEmpty())
+        return refuseArguments(parser, QStringLiteral("no arguments besides the options"));
     const BmpTree tree = BmpTree::fromOptions(parser);
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     if (!tree.ensure()) {
@@ -287,6 +292,8 @@ int main(int argc, char **argv)
     std::vector<WindowRun> windows;
     std::vector<double> headless, headlessWaits, fillRatios, cpuRatios;
     double firstPeakMiB = 0;
+    // Both Add Alls took the whole tree, or their ratio compares unequal work.
+    bool complete = true;
     for (int i = 0; i < runs; ++i) {
         // The first window run goes first, so the peak it leaves is its own.
         Action alone;
@@ -300,6 +307,8 @@ int main(int argc, char **argv)
         windows.push_back(run);
         headless.push_back(alone.settledMs);
         headlessWaits.push_back(alone.longestWaitMs);
+        complete = tookAll("the window's Add All", run.rows, tree.bmpFiles) && complete;
+        complete = tookAll("the headless Add All", alone.rows, tree.bmpFiles) && complete;
         fillRatios.push_back(run.addAll.settledMs / alone.settledMs);
         cpuRatios.push_back(run.addAll.cpuMs / alone.cpuMs);
         std::printf("  run %d (%d rows): add all %.0f ms (wait %.0f), headless %.0f ms (wait %.0f); add zero "
@@ -331,14 +340,16 @@ int main(int argc, char **argv)
     line("the window filling its list (Add All, click to repaint)", spread(&WindowRun::addAll, &Action::settledMs), "-");
     line("the same Add All headless", spreadOf(headless), "-");
     line("  its longest wait of the event loop", spreadOf(headlessWaits), "-");
-    const Spread ratio = spreadOf(fillRatios);
-    std::printf("%-52s %8.2fx (%.2f-%.2f)   goal: within 1.3x\n", "ratio window / headless", ratio.median,
-                ratio.min, ratio.max);
-    const Spread cpuRatio = spreadOf(cpuRatios);
-    std::printf("%-52s %8.2fx (%.2f-%.2f)\n", "  the same in CPU time of the process", cpuRatio.median,
-                cpuRatio.min, cpuRatio.max);
+    if (complete) {
+        const Spread ratio = spreadOf(fillRatios);
+        std::printf("%-52s %8.2fx (%.2f-%.2f)   goal: within 1.3x\n", "ratio window / headless", ratio.median,
+                    ratio.min, ratio.max);
+        const Spread cpuRatio = spreadOf(cpuRatios);
+        std::printf("%-52s %8.2fx (%.2f-%.2f)\n", "  the same in CPU time of the process", cpuRatio.median,
+                    cpuRatio.min, cpuRatio.max);
+    }
     std::printf("%-52s %8.0f MiB   goal: under 200 MiB\n", "peak memory of the process (VmHWM), first run",
                 firstPeakMiB);
     std::printf("%-52s %8.0f MiB\n", "  after every run", mebibytes(statusBytes("VmHWM")));
-    return 0;
+    return complete ? 0 : 1;
 }

@@ -163,10 +163,6 @@
         <translation> kein gültiger UTF-8-Text (Bytes, die kein Text sind, erscheinen als \xNN):<byte value="xd"/></translation>
     </message>
     <message>
-        <source><byte value="xd"/>... and %1 more.</source>
-        <translation><byte value="xd"/>... und %1 weitere.</translation>
-    </message>
-    <message>
         <source>File(s)</source>
         <translation>Datei(en)</translation>
     </message>
@@ -330,10 +326,6 @@
         <translation>die Quelle ist keine Datei</translation>
     </message>
     <message>
-        <source>no path given</source>
-        <translation>kein Pfad angegeben</translation>
-    </message>
-    <message>
         <source>too many links in a row</source>
         <translation>zu viele Verknüpfungen hintereinander</translation>
     </message>
@@ -442,6 +434,13 @@
     <message>
         <source>Please email screenshot of this message to </source>
         <translation>Bitte senden Sie ein Bildschirmfoto dieser Meldung per E-Mail an </translation>
+    </message>
+</context>
+<context>
+    <name>Lists</name>
+    <message>
+        <source><byte value="xd"/>... and %1 more.</source>
+        <translation><byte value="xd"/>... und %1 weitere.</translation>
     </message>
 </context>
 <context>

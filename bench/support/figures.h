@@ -8,8 +8,10 @@
 #include <QFile>
 
 #include <algorithm>
-#include <sys/resource.h>
+#include <cstdio>
 #include <vector>
+
+#include <sys/resource.h>
 
 // Median, min and max of a few runs.
 struct Spread
@@ -73,3 +75,14 @@ struct CpuTime
         return (self - before.self + children - before.children) * 1e3;
     }
 };
+
+// True when a run took the `expected` rows it was timed for. A ratio over a
+// run that took fewer (a missing tree, a refused folder) would compare
+// nothing with something: the caller prints none and says so.
+inline bool tookAll(const char *what, long long took, long long expected)
+{
+    if (took >= expected)
+        return true;
+    std::fprintf(stderr, "%s: %lld of %lld rows; no ratio is printed for it\n", what, took, expected);
+    return false;
+}

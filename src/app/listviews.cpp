@@ -6,6 +6,7 @@
 
 #include "controller/controller.h"
 #include "controller/previewmodel.h"
+#include "app/contrast.h"
 #include "app/statusicons.h"
 
 #include <QDropEvent>
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <cmath>
 
 namespace {
 
@@ -226,21 +226,6 @@ void FileListView::dropEvent(QDropEvent *event)
 
 namespace {
 
-double luminance(const QColor &color)
-{
-    const auto channel = [](double c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF())
-        + 0.0722 * channel(color.blueF());
-}
-
-double contrast(const QColor &a, const QColor &b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // The text colour moved towards the background as far as it still reads
 // (4.5:1), so muted rows stay legible in any palette.
 QColor mutedText(const QPalette &palette)
@@ -251,7 +236,7 @@ QColor mutedText(const QPalette &palette)
         const QColor mixed = QColor::fromRgbF(text.redF() + (base.redF() - text.redF()) * toward,
                                               text.greenF() + (base.greenF() - text.greenF()) * toward,
                                               text.blueF() + (base.blueF() - text.blueF()) * toward);
-        if (contrast(mixed, base) >= 4.6)
+        if (contrastRatio(mixed, base) >= 4.6)
             return mixed;
     }
     return text;

@@ -151,7 +151,37 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     setMouseTracking(true);
     installEventFilter(this);
 
-    // Creation order follows the designer's, so the stacking matches.
+    createControls();
+    describeControls();
+    orderControls();
+    connectCommands();
+    connectState();
+}
+
+// Creation order follows the designer's, so the stacking matches.
+void MainWindow::createControls()
+{
+    createFolderBox();
+    m_help = makeButton("PushButton8", tr("Help"), 120, 120, 7800, 405, this);
+    createFileList();
+    createProgressBar();
+    m_addFiles = makeButton("PushButton1", tr("Add File(s)"), 120, 3250, 3840, 405, this);
+    m_addAll = makeButton("PushButton3", tr("Add All File(s) In Folder"), 4080, 3250, 3840, 405, this);
+    m_startRenaming = makeButton("PushButton2", tr("Start Renaming"), 120, 8280, 7800, 405, this);
+    m_addZero = makeButton("PushButton4", tr("Add Zero"), 120, 6900, 3840, 405, this);
+    m_removeZero = makeButton("PushButton5", tr("Remove Zero"), 4080, 6900, 3840, 405, this);
+    createPreview();
+    m_loadSamples = makeButton("PushButton7", tr("Load Sample/Example Files"), 4080, 3760, 3840, 405, this);
+    m_clearList = makeButton("PushButton9", tr("Clear List"), 120, 3760, 3840, 405, this);
+    createOptions();
+
+    for (QWidget *list : {static_cast<QWidget *>(m_files), static_cast<QWidget *>(m_preview)})
+        list->setFont(arialBold(9));
+    applyPalettes();
+}
+
+void MainWindow::createFolderBox()
+{
     // The caption labels the folder box: Alt+S moves there, and screen
     // readers announce the box by it.
     m_frame = new QGroupBox(tr("&Save Results To This Folder"), this);
@@ -165,10 +195,11 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     m_outputFolder->setObjectName(QStringLiteral("Text1"));
     place(m_outputFolder, 240, 300, 6630, 345);
 
-    QPushButton *browse = makeButton("PushButton10", tr("..."), 6960, 300, 600, 345, m_frame);
-    m_browse = browse;
-    QPushButton *help = makeButton("PushButton8", tr("Help"), 120, 120, 7800, 405, this);
+    m_browse = makeButton("PushButton10", tr("..."), 6960, 300, 600, 345, m_frame);
+}
 
+void MainWindow::createFileList()
+{
     m_files = new FileListView(m_controller, this);
     m_files->setObjectName(QStringLiteral("ListView1"));
     m_files->setModel(&m_controller.files());
@@ -176,7 +207,10 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
         tr("Drag and drop files here. Double-click item to remove it. Move | line to right and "
            "out of window to reveal full names."));
     place(m_files, 120, 630, 7800, 2535);
+}
 
+void MainWindow::createProgressBar()
+{
     m_progress = new TextProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
     m_progress->setRange(0, 1000);
@@ -184,13 +218,10 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     m_progress->setAlignment(Qt::AlignCenter);
     place(m_progress, 120, 8790, 7800, 405);
     showProgress(m_controller.progressValue(), m_controller.progressText());
+}
 
-    QPushButton *addFiles = makeButton("PushButton1", tr("Add File(s)"), 120, 3250, 3840, 405, this);
-    QPushButton *addAll = makeButton("PushButton3", tr("Add All File(s) In Folder"), 4080, 3250, 3840, 405, this);
-    m_startRenaming = makeButton("PushButton2", tr("Start Renaming"), 120, 8280, 7800, 405, this);
-    QPushButton *addZero = makeButton("PushButton4", tr("Add Zero"), 120, 6900, 3840, 405, this);
-    m_removeZero = makeButton("PushButton5", tr("Remove Zero"), 4080, 6900, 3840, 405, this);
-
+void MainWindow::createPreview()
+{
     m_preview = new ListView(this);
     m_preview->setObjectName(QStringLiteral("ListView2"));
     m_preview->setModel(&m_controller.preview());
@@ -199,11 +230,11 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     m_preview->viewport()->setMouseTracking(true);
     m_preview->viewport()->installEventFilter(this);
     place(m_preview, 120, 4280, 7800, 2535);
+}
 
-    QPushButton *loadSamples = makeButton("PushButton7", tr("Load Sample/Example Files"), 4080, 3760, 3840, 405, this);
-    QPushButton *clearList = makeButton("PushButton9", tr("Clear List"), 120, 3760, 3840, 405, this);
-
-    // The row of options below the progress bar.
+// The row of options below the progress bar.
+void MainWindow::createOptions()
+{
     m_inPlace = new QCheckBox(tr("Rename in place"), this);
     m_inPlace->setObjectName(QStringLiteral("CheckBox1"));
     m_inPlace->setFont(arialBold(9));
@@ -214,29 +245,28 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     m_trailingOnly->setMouseTracking(true);
     place(m_trailingOnly, 2640, 9300, 3000, 405);
     m_undo = makeButton("PushButton11", tr("Undo Last Run"), 5760, 9300, 2160, 405, this);
+}
 
-    for (QWidget *list : {static_cast<QWidget *>(m_files), static_cast<QWidget *>(m_preview)})
-        list->setFont(arialBold(9));
-    applyPalettes();
-
-    // What a screen reader says of each control.
+// What a screen reader says of each control.
+void MainWindow::describeControls()
+{
     const struct { QWidget *control; QString name; QString description; } described[] = {
-        {help, tr("Help"), tr("Explains which file names Zerofold renames.")},
+        {m_help, tr("Help"), tr("Explains which file names Zerofold renames.")},
         {m_files, tr("File list"),
          tr("The files to rename. Drop files or folders here; Delete or a double-click removes the "
             "selected file.")},
-        {addFiles, tr("Add File(s)"), tr("Chooses files to add to the file list.")},
-        {addAll, tr("Add All File(s) In Folder"),
+        {m_addFiles, tr("Add File(s)"), tr("Chooses files to add to the file list.")},
+        {m_addAll, tr("Add All File(s) In Folder"),
          tr("Adds every file with one extension from a folder and its sub-folders.")},
-        {clearList, tr("Clear List"), tr("Removes every file from the file list.")},
-        {loadSamples, tr("Load Sample/Example Files"), tr("Adds the sample files to the file list.")},
+        {m_clearList, tr("Clear List"), tr("Removes every file from the file list.")},
+        {m_loadSamples, tr("Load Sample/Example Files"), tr("Adds the sample files to the file list.")},
         {m_preview, tr("Preview"),
          tr("Each file's path (From) and the path of its renamed copy (To).")},
-        {addZero, tr("Add Zero"), tr("Puts one more zero in front of every proposed number.")},
+        {m_addZero, tr("Add Zero"), tr("Puts one more zero in front of every proposed number.")},
         {m_removeZero, tr("Remove Zero"), tr("Takes one zero away from every proposed number.")},
         {m_frame, tr("Save Results To This Folder"), tr("The folder that receives the renamed copies.")},
         {m_outputFolder, tr("Output folder"), tr("The folder that receives the renamed copies.")},
-        {browse, tr("Browse for the output folder"), tr("Chooses the output folder in a folder picker.")},
+        {m_browse, tr("Browse for the output folder"), tr("Chooses the output folder in a folder picker.")},
         {m_startRenaming, tr("Start Renaming"),
          tr("Writes a renamed copy of every previewed file into the output folder. The files "
             "themselves are not changed.")},
@@ -257,11 +287,14 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     }
     // A short caption for a rule that takes a sentence to say.
     m_trailingOnly->setToolTip(m_trailingOnly->accessibleDescription());
+}
 
+void MainWindow::orderControls()
+{
     // Tab order as designed: list, buttons, preview, output folder; then
     // the options.
-    const QList<QWidget *> order = {m_files, addFiles, addAll, m_startRenaming, addZero, m_removeZero,
-                                    m_preview, loadSamples, help, clearList, m_outputFolder, browse,
+    const QList<QWidget *> order = {m_files, m_addFiles, m_addAll, m_startRenaming, m_addZero, m_removeZero,
+                                    m_preview, m_loadSamples, m_help, m_clearList, m_outputFolder, m_browse,
                                     m_inPlace, m_trailingOnly, m_undo};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -269,25 +302,25 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
     // Screen readers list the controls in the order of their parent's
     // children. None overlaps another, so raising them in screen order,
     // top to bottom and left to right, changes nothing on screen.
-    for (QWidget *control : {static_cast<QWidget *>(help), static_cast<QWidget *>(m_files),
-                             static_cast<QWidget *>(addFiles), static_cast<QWidget *>(addAll),
-                             static_cast<QWidget *>(clearList), static_cast<QWidget *>(loadSamples),
-                             static_cast<QWidget *>(m_preview), static_cast<QWidget *>(addZero),
-                             static_cast<QWidget *>(m_removeZero), static_cast<QWidget *>(m_frame),
-                             static_cast<QWidget *>(m_startRenaming), static_cast<QWidget *>(m_progress),
-                             static_cast<QWidget *>(m_inPlace), static_cast<QWidget *>(m_trailingOnly),
-                             static_cast<QWidget *>(m_undo)})
+    const QList<QWidget *> onScreen = {m_help, m_files, m_addFiles, m_addAll, m_clearList, m_loadSamples,
+                                       m_preview, m_addZero, m_removeZero, m_frame, m_startRenaming,
+                                       m_progress, m_inPlace, m_trailingOnly, m_undo};
+    for (QWidget *control : onScreen)
         control->raise();
+}
 
-    connect(addFiles, &QPushButton::clicked, &m_controller, &Controller::addFiles);
-    connect(addAll, &QPushButton::clicked, &m_controller, &Controller::addAllFilesInFolder);
+// Each control's command.
+void MainWindow::connectCommands()
+{
+    connect(m_addFiles, &QPushButton::clicked, &m_controller, &Controller::addFiles);
+    connect(m_addAll, &QPushButton::clicked, &m_controller, &Controller::addAllFilesInFolder);
     connect(m_startRenaming, &QPushButton::clicked, &m_controller, &Controller::startRenaming);
-    connect(addZero, &QPushButton::clicked, &m_controller, &Controller::addZero);
+    connect(m_addZero, &QPushButton::clicked, &m_controller, &Controller::addZero);
     connect(m_removeZero, &QPushButton::clicked, &m_controller, &Controller::removeZero);
-    connect(loadSamples, &QPushButton::clicked, &m_controller, &Controller::loadSampleFiles);
-    connect(help, &QPushButton::clicked, &m_controller, &Controller::help);
-    connect(clearList, &QPushButton::clicked, &m_controller, &Controller::clearList);
-    connect(browse, &QPushButton::clicked, &m_controller, &Controller::browseOutputFolder);
+    connect(m_loadSamples, &QPushButton::clicked, &m_controller, &Controller::loadSampleFiles);
+    connect(m_help, &QPushButton::clicked, &m_controller, &Controller::help);
+    connect(m_clearList, &QPushButton::clicked, &m_controller, &Controller::clearList);
+    connect(m_browse, &QPushButton::clicked, &m_controller, &Controller::browseOutputFolder);
     connect(m_undo, &QPushButton::clicked, &m_controller, &Controller::undoLastRun);
     auto *undo = new QShortcut(QKeySequence::Undo, this);
     connect(undo, &QShortcut::activated, this, [this] {
@@ -295,28 +328,32 @@ MainWindow::MainWindow(Controller &controller, QWidget *parent) : QWidget(parent
             m_controller.undoLastRun();
     });
     connect(m_inPlace, &QCheckBox::toggled, &m_controller, &Controller::setInPlace);
-    connect(&m_controller, &Controller::inPlaceChanged, this, &MainWindow::showInPlace);
-    connect(&m_controller, &Controller::undoAvailableChanged, this, &MainWindow::showStartState);
-
     connect(m_outputFolder, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text != m_controller.outputFolder())
             m_controller.outputFolderEdited(text);
     });
-    connect(&m_controller, &Controller::outputFolderChanged, m_outputFolder, &QLineEdit::setText);
-    connect(&m_controller, &Controller::removeZeroEnabledChanged, m_removeZero, &QPushButton::setEnabled);
     connect(m_trailingOnly, &QCheckBox::toggled, &m_controller, &Controller::setTrailingOnly);
-    connect(&m_controller, &Controller::trailingOnlyChanged, m_trailingOnly, &QCheckBox::setChecked);
-    // Escape stops a run, dropping the file being copied; a close asked
-    // for during the run happens once it has ended.
+    // Escape stops a run, dropping the file being copied.
     auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(stop, &QShortcut::activated, &m_controller, &Controller::cancelRun);
+    for (ListView *list : {static_cast<ListView *>(m_files), m_preview})
+        connect(list, &ListView::columnsResizedByUser, this,
+                [this, list] { m_controller.columnsResized(list->objectName(), list->columnWidths()); });
+}
+
+// What the controller reports, shown; and shown once now.
+void MainWindow::connectState()
+{
+    connect(&m_controller, &Controller::inPlaceChanged, this, &MainWindow::showInPlace);
+    connect(&m_controller, &Controller::undoAvailableChanged, this, &MainWindow::showStartState);
+    connect(&m_controller, &Controller::outputFolderChanged, m_outputFolder, &QLineEdit::setText);
+    connect(&m_controller, &Controller::removeZeroEnabledChanged, m_removeZero, &QPushButton::setEnabled);
+    connect(&m_controller, &Controller::trailingOnlyChanged, m_trailingOnly, &QCheckBox::setChecked);
+    // A close asked for during a run happens once it has ended.
     connect(&m_controller, &Controller::renamingChanged, this, [this](bool running) {
         if (!running && m_closeAfterRun)
             QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
     });
-    for (ListView *list : {static_cast<ListView *>(m_files), m_preview})
-        connect(list, &ListView::columnsResizedByUser, this,
-                [this, list] { m_controller.columnsResized(list->objectName(), list->columnWidths()); });
     connect(&m_controller, &Controller::renamingChanged, this, &MainWindow::showStartState);
     connect(&m_controller, &Controller::startWaitingChanged, this, &MainWindow::showStartState);
     connect(&m_controller, &Controller::pointerChanged, this, &MainWindow::showPointer);

@@ -43,6 +43,17 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The parts of building the window.
+    void createControls();
+    void createFolderBox();
+    void createFileList();
+    void createProgressBar();
+    void createPreview();
+    void createOptions();
+    void describeControls();
+    void orderControls();
+    void connectCommands();
+    void connectState();
     QPushButton *makeButton(const char *name, const QString &caption, int left, int top,
                             int width, int height, QWidget *parent);
     void applyPalettes();
@@ -65,6 +76,12 @@ private:
     QCheckBox *m_inPlace = nullptr;
     QPushButton *m_undo = nullptr;
     QPushButton *m_browse = nullptr;
+    QPushButton *m_help = nullptr;
+    QPushButton *m_addFiles = nullptr;
+    QPushButton *m_addAll = nullptr;
+    QPushButton *m_addZero = nullptr;
+    QPushButton *m_loadSamples = nullptr;
+    QPushButton *m_clearList = nullptr;
     QList<QPushButton *> m_buttons;
     std::optional<QCursor> m_customPointer;
     bool m_skinApplied = false;

@@ -6,6 +6,7 @@
 
 #include "core/failure.h"
 #include "core/fd.h"
+#include "core/fileid.h"
 #include "core/pathat.h"
 #include "check/inplace.h"
 
@@ -16,31 +17,14 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <unordered_set>
+#include <optional>
 #include <vector>
-
-#include <dirent.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-struct FileId
-{
-    dev_t device = 0;
-    ino_t inode = 0;
-    friend bool operator==(const FileId &, const FileId &) = default;
-};
-
-struct FileIdHash
-{
-    size_t operator()(const FileId &id) const noexcept
-    {
-        return std::hash<quint64>()(quint64(id.inode) ^ (quint64(id.device) * 0x9e3779b97f4a7c15ull));
-    }
-};
 
 // The file-name encoding, which is UTF-8 here; toUtf8 is many times
 // quicker than the general encodeName on a path per row.
@@ -83,7 +67,7 @@ bool folderIdentity(int fd, FileId &id)
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
         return false;
-    id = {st.st_dev, st.st_ino};
+    id = FileId::of(st);
     return true;
 }
 
@@ -206,8 +190,8 @@ QString refusalReason(const RowCheck &check, const Plan &plan)
 // What a folder listing says of one entry.
 struct ListedEntry
 {
-    unsigned char type; // d_type
-    ino_t inode;
+    fsplatform::EntryKind kind;
+    quint64 inode;
 };
 
 // A folder's entries by name, read in one pass: the names in one block and
@@ -216,34 +200,27 @@ struct ListedEntry
 class Listing
 {
 public:
-    // False when the folder cannot be read.
+    // False when the folder cannot be read to its end.
     bool read(int folderFd)
     {
         m_names.clear();
         m_slots.clear();
         m_count = 0;
         m_notFolders = 0;
-        const int fd = folderFd < 0 ? -1 : ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        DIR *dir = ::fdopendir(fd);
-        if (!dir) {
-            ::close(fd);
-            return false;
-        }
+        fsplatform::DirectoryReader reader(folderFd);
         std::vector<Slot> entries;
-        while (const dirent *entry = ::readdir(dir)) {
-            const QByteArrayView name(entry->d_name);
-            // Never a row's name: an empty folder lists as empty.
-            if (name == "." || name == "..")
-                continue;
+        while (const char *raw = reader.next()) {
+            const QByteArrayView name(raw);
             entries.push_back({hashOf(name), quint32(m_names.size()), quint32(name.size()),
-                               {entry->d_type, entry->d_ino}});
-            if (entry->d_type != DT_DIR)
+                               {reader.kind(), reader.inode()}});
+            if (reader.kind() != fsplatform::EntryKind::Folder)
                 ++m_notFolders;
             m_names.append(name);
         }
-        ::closedir(dir);
+        if (reader.error() != 0) {
+            m_names.clear();
+            return false;
+        }
         m_count = entries.size();
         m_slots.assign(std::bit_ceil(std::max<size_t>(16, entries.size() * 2)), Slot{0, 0, 0, {}});
         const size_t mask = m_slots.size() - 1;
@@ -257,7 +234,7 @@ public:
     }
 
     bool isEmpty() const { return m_count == 0; }
-    // Entries that are not folders ("." and ".." are).
+    // Entries that are not folders.
     size_t notFolders() const { return m_notFolders; }
 
     const ListedEntry *find(QByteArrayView name) const
@@ -323,7 +300,7 @@ struct RowChecker::Impl
     QHash<QString, bool> isOutputFolder;
     // Every input by identity: built only when a To with more than one
     // name (a hard link) stands in the output folder.
-    std::unordered_set<FileId, FileIdHash> inputIds;
+    FileIdSet inputIds;
     qsizetype inputIdsDone = 0;
     // prepare(): the rows whose To was looked up in the listed output
     // folder, and whether a file stands at one of them.
@@ -345,6 +322,8 @@ struct RowChecker::Impl
     int toNameRow = -1;
     QByteArray encodedFrom;
     QByteArray encodedTo;
+    // The row encodedTo was formed for, or -1.
+    int encodedToRow = -1;
     // Rows whose From the collecting saw as a plain file: for the first
     // pass only, since later ones must see the disk as it is then.
     std::vector<bool> plainRows;
@@ -354,6 +333,30 @@ struct RowChecker::Impl
     {
         return size_t(row) < plainRows.size() && plainRows[size_t(row)];
     }
+
+    // What is known of the From of the row being checked.
+    struct Source
+    {
+        struct stat st {};
+        // Its identity is looked up only when a file stands at To.
+        bool idKnown = true;
+    };
+    // The steps of check(), in order; each answers when it can tell.
+    // The folder of the row's From, opened unless it was the last row's; a
+    // listed pass reads it when many rows come from it.
+    void enterFromFolder(const Plan &plan, int row);
+    // Whether the From is a plain file that is still there.
+    std::optional<RowCheck> lookAtSource(int row, QStringView fromName, Source &source);
+    // What the To name alone tells: the row's own file, a clash, an input,
+    // a name too long. Forms the To name only where it needs it.
+    std::optional<RowCheck> checkToName(const Plan &plan, int row, QStringView fromName);
+    // What stands at To in the output folder.
+    RowCheck checkTo(const Plan &plan, int row, QStringView fromName, Source &source);
+    const QString &toNameOf(const Plan &plan, int row);
+    // Fills encodedTo with row's To name unless it already holds it.
+    void encodeTo(const Plan &plan, int row);
+    // A file stands at To: replaced unless it is the source, an input or protected.
+    RowCheck checkFileAtTo(const Plan &plan, QStringView fromName, Source &source, const struct stat &own);
 
     bool inOutputFolder(QStringView folder)
     {
@@ -386,7 +389,7 @@ struct RowChecker::Impl
             struct stat st {};
             encodeInto(inputs.nameText(entry.name), encodedFrom);
             if (idsFolderFd.get() >= 0 && ::fstatat(idsFolderFd.get(), encodedFrom.constData(), &st, 0) == 0)
-                inputIds.insert({st.st_dev, st.st_ino});
+                inputIds.insert(FileId::of(st));
         }
         if (inputIdsDone < inputs.size())
             return false;
@@ -402,7 +405,7 @@ RowChecker::RowChecker(const Plan &plan, Mode mode, const Setup &setup)
 {
     d->mode = mode;
     if (plan.inPlace()) {
-        m_inPlace = std::make_unique<InPlace>(plan, mode == Mode::Live);
+        m_inPlace = std::make_unique<InPlace>(m_plan, mode == Mode::Live);
         return;
     }
     d->output.reset(setup.outputFolder >= 0 ? ::fcntl(setup.outputFolder, F_DUPFD_CLOEXEC, 0)
@@ -457,11 +460,14 @@ const QString &RowChecker::toName(int row)
 {
     if (m_inPlace)
         return m_inPlace->toName(row);
-    if (d->toNameRow != row) {
-        m_plan.toNameInto(row, d->toName);
-        d->toNameRow = row;
-    }
-    return d->toName;
+    return d->toNameOf(m_plan, row);
+}
+
+void RowChecker::refresh(const Plan &plan)
+{
+    Q_ASSERT(plan.count() == m_plan.count() && plan.toFolder() == m_plan.toFolder());
+    m_plan = plan;
+    refresh();
 }
 
 void RowChecker::refresh()
@@ -474,6 +480,7 @@ void RowChecker::refresh()
     if (!d->firstPass)
         d->plainRows = {};
     d->firstPass = false;
+    d->toNameRow = -1;
     d->fromFolderKnown = false;
     d->preparedRows = 0;
     d->toListed = false;
@@ -499,9 +506,10 @@ bool RowChecker::prepare(int inputs)
             for (; d->preparedRows < end && !d->toListed; ++d->preparedRows) {
                 m_plan.toNameInto(d->preparedRows, d->toName);
                 d->toNameRow = -1;
+                d->encodedToRow = -1;
                 encodeInto(d->toName, d->encodedTo);
                 const ListedEntry *listed = d->outputEntries.find(d->encodedTo);
-                d->toListed = listed && listed->type != DT_DIR;
+                d->toListed = listed && listed->kind != fsplatform::EntryKind::Folder;
             }
             if (!d->toListed && d->preparedRows < m_plan.count())
                 return false;
@@ -528,87 +536,119 @@ RowCheck RowChecker::check(int row)
     const QStringView fromName = m_plan.fromName(row);
     if (fromName.startsWith(QLatin1Char('.')))
         return {RowStatus::NotAFile, StatusDetail::Hidden};
+    d->enterFromFolder(m_plan, row);
+    Impl::Source source;
+    if (const std::optional<RowCheck> refused = d->lookAtSource(row, fromName, source))
+        return *refused;
+    if (const std::optional<RowCheck> decided = d->checkToName(m_plan, row, fromName))
+        return *decided;
+    return d->checkTo(m_plan, row, fromName, source);
+}
 
-    const quint32 folderIndex = m_plan.fromFolderIndex(row);
-    const bool sameFolder = d->fromFolderKnown
-        && (folderIndex == d->fromFolderIndex || m_plan.fromFolder(row) == d->fromFolder);
-    d->fromFolderIndex = folderIndex;
-    if (!sameFolder) {
-        const QStringView fromFolder = m_plan.fromFolder(row);
-        d->fromFolderKnown = true;
-        d->fromFolder = fromFolder.toString();
-        d->fromFolderFd.reset(openFolder(d->fromFolder.isEmpty() ? QStringLiteral(".") : d->fromFolder));
-        d->fromFolderIsOutput = d->inOutputFolder(normalizeSeparators(d->fromFolder, d->sep));
-        d->fromListed = false;
-        if (d->mode == Mode::Listed && !d->knownPlain(row)) {
-            int run = 1;
-            while (run < kListedRun && row + run < m_plan.count()
-                   && m_plan.fromFolderIndex(row + run) == folderIndex)
-                ++run;
-            struct stat folder {};
-            if (run == kListedRun && ::fstat(d->fromFolderFd.get(), &folder) == 0) {
-                d->fromDevice = folder.st_dev;
-                d->fromListed = d->fromEntries.read(d->fromFolderFd.get());
-            }
-        }
+void RowChecker::Impl::enterFromFolder(const Plan &plan, int row)
+{
+    const quint32 folderIndex = plan.fromFolderIndex(row);
+    const bool sameFolder = fromFolderKnown
+        && (folderIndex == fromFolderIndex || plan.fromFolder(row) == fromFolder);
+    fromFolderIndex = folderIndex;
+    if (sameFolder)
+        return;
+    fromFolderKnown = true;
+    fromFolder = plan.fromFolder(row).toString();
+    fromFolderFd.reset(openFolder(fromFolder.isEmpty() ? QStringLiteral(".") : fromFolder));
+    fromFolderIsOutput = inOutputFolder(normalizeSeparators(fromFolder, sep));
+    fromListed = false;
+    if (mode != RowChecker::Mode::Listed || knownPlain(row))
+        return;
+    int run = 1;
+    while (run < kListedRun && row + run < plan.count() && plan.fromFolderIndex(row + run) == folderIndex)
+        ++run;
+    struct stat folder {};
+    if (run == kListedRun && ::fstat(fromFolderFd.get(), &folder) == 0) {
+        fromDevice = folder.st_dev;
+        fromListed = fromEntries.read(fromFolderFd.get());
     }
-    struct stat source {};
-    // Its identity is looked up only when a file stands at To.
-    bool sourceIdKnown = true;
-    if (d->knownPlain(row)) {
-        source.st_mode = S_IFREG;
-        sourceIdKnown = false;
-    } else {
-        QByteArray &encodedFrom = d->encodedFrom;
-        encodeInto(fromName, encodedFrom);
-        const ListedEntry *listed = d->fromListed ? d->fromEntries.find(encodedFrom) : nullptr;
-        if (d->fromListed && !listed)
-            return {RowStatus::NotAFile, StatusDetail::Missing};
-        if (d->fromListed && listed->type == DT_REG) {
-            // A plain file, not a link: the listing says all that is needed.
-            source.st_mode = S_IFREG;
-            source.st_dev = d->fromDevice;
-            source.st_ino = listed->inode;
-        } else if (d->fromFolderFd.get() < 0
-                   || ::fstatat(d->fromFolderFd.get(), encodedFrom.constData(), &source, 0) != 0) {
-            return {RowStatus::NotAFile, StatusDetail::Missing};
-        }
-    }
-    if (S_ISDIR(source.st_mode))
-        return {RowStatus::NotAFile, StatusDetail::Folder};
-    if (!S_ISREG(source.st_mode))
-        return {RowStatus::NotAFile, StatusDetail::Special};
+}
 
+std::optional<RowCheck> RowChecker::Impl::lookAtSource(int row, QStringView fromName, Source &source)
+{
+    if (knownPlain(row)) {
+        source.st.st_mode = S_IFREG;
+        source.idKnown = false;
+        return std::nullopt;
+    }
+    encodeInto(fromName, encodedFrom);
+    const ListedEntry *listed = fromListed ? fromEntries.find(encodedFrom) : nullptr;
+    if (fromListed && !listed)
+        return RowCheck{RowStatus::NotAFile, StatusDetail::Missing};
+    if (fromListed && listed->kind == fsplatform::EntryKind::PlainFile) {
+        // A plain file, not a link: the listing says all that is needed.
+        source.st.st_mode = S_IFREG;
+        source.st.st_dev = fromDevice;
+        source.st.st_ino = ino_t(listed->inode);
+    } else if (fromFolderFd.get() < 0
+               || ::fstatat(fromFolderFd.get(), encodedFrom.constData(), &source.st, 0) != 0) {
+        return RowCheck{RowStatus::NotAFile, StatusDetail::Missing};
+    }
+    if (S_ISDIR(source.st.st_mode))
+        return RowCheck{RowStatus::NotAFile, StatusDetail::Folder};
+    if (!S_ISREG(source.st.st_mode))
+        return RowCheck{RowStatus::NotAFile, StatusDetail::Special};
+    return std::nullopt;
+}
+
+std::optional<RowCheck> RowChecker::Impl::checkToName(const Plan &plan, int row, QStringView fromName)
+{
     // The To name is formed only where it is looked for: a dry run's writer
     // forms its own.
-    if (d->fromFolderIsOutput && fromName == toName(row))
-        return {RowStatus::Unchanged, StatusDetail::None};
-    const int clashRow = d->caseInsensitive ? d->foldedClashes.value(row, -1) : m_plan.clashesWith(row);
+    if (fromFolderIsOutput && fromName == toNameOf(plan, row))
+        return RowCheck{RowStatus::Unchanged, StatusDetail::None};
+    const int clashRow = caseInsensitive ? foldedClashes.value(row, -1) : plan.clashesWith(row);
     if (clashRow >= 0)
-        return {RowStatus::Clash, StatusDetail::None, clashRow};
-    if (!d->inputNames.isEmpty()
-        && d->inputNames.contains(d->caseInsensitive ? toName(row).toCaseFolded() : toName(row)))
-        return {RowStatus::Input, StatusDetail::None};
+        return RowCheck{RowStatus::Clash, StatusDetail::None, clashRow};
+    if (!inputNames.isEmpty()
+        && inputNames.contains(caseInsensitive ? toNameOf(plan, row).toCaseFolded() : toNameOf(plan, row)))
+        return RowCheck{RowStatus::Input, StatusDetail::None};
     // No character takes more than three bytes.
-    const bool mayBeTooLong = m_plan.toNameSize(row) * 3 > d->nameMax;
-    QByteArray &encodedTo = d->encodedTo;
-    if (mayBeTooLong) {
-        encodeInto(toName(row), encodedTo);
-        if (encodedTo.size() > d->nameMax)
-            return {RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
+    encodedToRow = -1;
+    if (plan.toNameSize(row) * 3 > nameMax) {
+        encodeTo(plan, row);
+        if (encodedTo.size() > nameMax)
+            return RowCheck{RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
     }
-    if (!d->outputExists)
+    return std::nullopt;
+}
+
+const QString &RowChecker::Impl::toNameOf(const Plan &plan, int row)
+{
+    if (toNameRow != row) {
+        plan.toNameInto(row, toName);
+        toNameRow = row;
+    }
+    return toName;
+}
+
+void RowChecker::Impl::encodeTo(const Plan &plan, int row)
+{
+    if (encodedToRow != row) {
+        encodeInto(toNameOf(plan, row), encodedTo);
+        encodedToRow = row;
+    }
+}
+
+RowCheck RowChecker::Impl::checkTo(const Plan &plan, int row, QStringView fromName, Source &source)
+{
+    if (!outputExists)
         return {RowStatus::New, StatusDetail::None};
-    if (d->outputError)
-        return {RowStatus::Unwritable, StatusDetail::FolderDenied, -1, d->outputError};
-    if (d->outputListed && d->outputEntries.isEmpty())
+    if (outputError)
+        return {RowStatus::Unwritable, StatusDetail::FolderDenied, -1, outputError};
+    if (outputListed && outputEntries.isEmpty())
         return {RowStatus::New, StatusDetail::None};
-    if (!mayBeTooLong)
-        encodeInto(toName(row), encodedTo);
+    encodeTo(plan, row);
+    if (outputListed && !outputEntries.find(encodedTo))
+        return {RowStatus::New, StatusDetail::None};
     struct stat own {};
-    if (d->outputListed && !d->outputEntries.find(encodedTo))
-        return {RowStatus::New, StatusDetail::None};
-    if (::fstatat(d->output.get(), encodedTo.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(output.get(), encodedTo.constData(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
         // Only "no such file" means To is free.
         if (errno == ENOENT)
             return {RowStatus::New, StatusDetail::None};
@@ -621,22 +661,28 @@ RowCheck RowChecker::check(int row)
         return {RowStatus::Replaces, StatusDetail::None};
     if (!S_ISREG(own.st_mode))
         return {RowStatus::Protected, StatusDetail::NotAFileAtTo};
-    if (!sourceIdKnown
-        && (d->fromFolderFd.get() < 0
-            || ::fstatat(d->fromFolderFd.get(), encoded(fromName).constData(), &source, 0) != 0))
+    return checkFileAtTo(plan, fromName, source, own);
+}
+
+RowCheck RowChecker::Impl::checkFileAtTo(const Plan &plan, QStringView fromName, Source &source,
+                                         const struct stat &own)
+{
+    if (!source.idKnown
+        && (fromFolderFd.get() < 0
+            || ::fstatat(fromFolderFd.get(), encoded(fromName).constData(), &source.st, 0) != 0))
         return {RowStatus::NotAFile, StatusDetail::Missing};
-    if (own.st_dev == source.st_dev && own.st_ino == source.st_ino)
+    if (own.st_dev == source.st.st_dev && own.st_ino == source.st.st_ino)
         return {RowStatus::Unchanged, StatusDetail::None};
     // An input may reach this file under another name: a hard link, or a
     // listed path that is a link itself.
-    d->buildInputIds(m_plan.inputs(), m_plan.inputs().size());
-    if (d->inputIds.count({own.st_dev, own.st_ino}))
+    buildInputIds(plan.inputs(), plan.inputs().size());
+    if (inputIds.count({own.st_dev, own.st_ino}))
         return {RowStatus::Input, StatusDetail::None};
     // Protected as rm sees it: the owner-write bit, whoever runs, or no
     // right to write it for the one who does.
     if (!(own.st_mode & S_IWUSR))
         return {RowStatus::Protected, StatusDetail::ReadOnly};
-    if (::faccessat(d->output.get(), encodedTo.constData(), W_OK, AT_EACCESS) != 0
+    if (::faccessat(output.get(), encodedTo.constData(), W_OK, AT_EACCESS) != 0
         && (errno == EACCES || errno == EPERM))
         return {RowStatus::Protected, StatusDetail::Denied};
     return {RowStatus::Replaces, StatusDetail::None};

@@ -83,8 +83,9 @@ QString refusalReason(const RowCheck &check, const Plan &plan);
 // Works out the status of the rows of one plan. Building it looks at the
 // output folder and at each folder of the inputs once; check() then costs a
 // look at the From and one at the To of the row, so the caller can check in
-// batches and yield between them. The plan must outlive the checker and keep
-// its rows and output folder; its zeros may change.
+// batches and yield between them. It keeps its own copy of the plan (copies
+// share the rows), so the caller may change or drop its plan meanwhile; a
+// pass over other zeros begins with refresh(plan).
 class RowChecker
 {
 public:
@@ -127,6 +128,9 @@ public:
     const QString &toName(int row);
     // Begins a new pass: what was read of the folders is read again.
     void refresh();
+    // The same over `plan`: the checker's plan with other zeros (the same
+    // rows and output folder).
+    void refresh(const Plan &plan);
     // Does up to `inputs` inputs' worth of the work the first check of a To
     // that holds a file needs (every input's identity), so that a caller
     // can yield between parts; true once none is left.
@@ -148,7 +152,7 @@ public:
 private:
     struct Impl;
     class InPlace;
+    Plan m_plan;
     std::unique_ptr<InPlace> m_inPlace;
-    const Plan &m_plan;
     std::unique_ptr<Impl> d;
 };

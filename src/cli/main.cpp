@@ -28,7 +28,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -111,15 +110,15 @@ QString unusablePath(const QString &path)
     if (::fstatat(at.dir(), at.rest(), &st, 0) != 0) {
         const int error = at.ok() ? errno : at.error();
         return error == ENOENT || error == ENOTDIR ? QStringLiteral("no such file or folder")
-                                                   : QString::fromLocal8Bit(std::strerror(error));
+                                                   : systemMessage(error);
     }
     if (S_ISDIR(st.st_mode)) {
         const int fd = ::openat(at.dir(), at.rest(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0)
-            return QStringLiteral("the folder cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
+            return QStringLiteral("the folder cannot be read: ") + systemMessage(errno);
         ::close(fd);
     } else if (S_ISREG(st.st_mode) && ::faccessat(at.dir(), at.rest(), R_OK, AT_EACCESS) != 0) {
-        return QStringLiteral("the file cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return QStringLiteral("the file cannot be read: ") + systemMessage(errno);
     }
     return QString();
 }
@@ -138,7 +137,7 @@ bool readList(const QByteArray &name, bool nullSeparated, QList<QByteArray> &pat
     } else {
         const int fd = openPath(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
         if (fd < 0) {
-            why = QString::fromLocal8Bit(std::strerror(errno));
+            why = systemMessage(errno);
             return false;
         }
         list.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
@@ -181,7 +180,7 @@ public:
     {
         if (!m_o.output.isEmpty() && !survivesText(m_o.output)) {
             say(QStringLiteral("the output folder %1 is not valid UTF-8 text; nothing is written")
-                    .arg(escapedName(m_o.output)));
+                    .arg(shownBytes(m_o.output)));
             return 2;
         }
         const QString outputFolder =
@@ -243,7 +242,7 @@ private:
 
     void notText(const QByteArray &path)
     {
-        say(QStringLiteral("not added, the name is not valid UTF-8 text: ") + escapedName(path));
+        say(QStringLiteral("not added, the name is not valid UTF-8 text: ") + shownBytes(path));
         ++m_notText;
         m_named = true;
     }
@@ -258,7 +257,7 @@ private:
         for (const QByteArray &list : m_o.listFiles) {
             QString why;
             if (!readList(list, m_o.nullSeparated, given, why)) {
-                say(QStringLiteral("cannot read the list %1: %2").arg(escapedName(list), why));
+                say(QStringLiteral("cannot read the list %1: %2").arg(shownBytes(list), why));
                 usable = false;
             }
         }
@@ -285,8 +284,9 @@ private:
         PathList files;
         CollectHooks hooks;
         hooks.outputFolder = outputFolder;
-        hooks.report = [this](const QString &text) {
-            say(text.section(QLatin1Char('\r'), 0, 0));
+        hooks.threads = Threads::ReadAhead;
+        hooks.report = [this](const ErrorReport &report) {
+            say(report.description);
             m_named = true;
         };
         hooks.takeListed = [this, &files](PathList &&batch, std::vector<bool> &&plain) {
@@ -303,7 +303,7 @@ private:
                     .arg(shownName(notes.skippedOutput)));
         for (const UnreadableFolder &folder : notes.unreadable)
             say(QStringLiteral("cannot read the folder %1: %2; its files are left out")
-                    .arg(shownName(folder.path), folder.reason));
+                    .arg(shownName(folder.path), systemMessage(folder.error)));
         m_named = m_named || !notes.unreadable.isEmpty();
         return files;
     }

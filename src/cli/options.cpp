@@ -4,6 +4,7 @@
 
 #include "cli/options.h"
 
+#include "cli/output.h"
 #include "core/bytenames.h"
 
 #include <cerrno>
@@ -41,7 +42,7 @@ const option kLongOptions[] = {
 
 QString quoted(QByteArrayView text)
 {
-    return QLatin1Char('\'') + escapedName(text) + QLatin1Char('\'');
+    return QLatin1Char('\'') + shownBytes(text) + QLatin1Char('\'');
 }
 
 // How the user spelled the option getopt_long last looked at.

@@ -4,6 +4,8 @@
 
 #include "cli/output.h"
 
+#include "core/bytenames.h"
+#include "core/fd.h"
 #include "core/vectorstate.h"
 
 #include <algorithm>
@@ -19,21 +21,6 @@ namespace {
 // word ("cannot be written") still gets its two spaces.
 constexpr int kWordWidth = 10;
 constexpr qsizetype kFlushAt = 1 << 16;
-
-// The letter of a control character's C escape, 0 for none.
-char namedEscape(unsigned char c)
-{
-    switch (c) {
-    case '\a': return 'a';
-    case '\b': return 'b';
-    case '\t': return 't';
-    case '\n': return 'n';
-    case '\v': return 'v';
-    case '\f': return 'f';
-    case '\r': return 'r';
-    default: return 0;
-    }
-}
 } // namespace
 
 RowPrinter::RowPrinter(int fd, bool json, ProgressBar &bar)
@@ -59,20 +46,8 @@ void RowPrinter::rowDone()
 
 void RowPrinter::flush()
 {
-    const char *data = m_buffer.constData();
-    qsizetype left = m_error ? 0 : m_buffer.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd, data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            // A write that takes nothing and says nothing cannot go on.
-            m_error = n < 0 ? errno : EIO;
-            break;
-        }
-        data += n;
-        left -= n;
-    }
+    if (!m_error)
+        m_error = writeFully(m_fd, m_buffer.constData(), size_t(m_buffer.size()));
     // Keeps its room: clear() would give it back.
     m_buffer.resize(0);
 }
@@ -130,48 +105,26 @@ bool appendPlainAscii(QByteArray &out, QStringView text)
 
 void appendShown(QByteArray &out, QStringView text)
 {
-    static const char hex[] = "0123456789ABCDEF";
     if (appendPlainAscii(out, text))
         return;
     const QByteArray utf8 = text.toUtf8();
-    const char *bytes = utf8.constData();
-    const qsizetype size = utf8.size();
-    if (!needsEscapes(bytes, size)) {
+    if (needsEscapes(utf8.constData(), utf8.size()))
+        appendEscaped(out, utf8, Escapes::ForTerminal);
+    else
         out += utf8;
-        return;
-    }
-    qsizetype plain = 0; // start of the bytes not yet copied
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto u = static_cast<unsigned char>(bytes[i]);
-        // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
-        const bool c1 = u == 0xC2 && i + 1 < size && static_cast<unsigned char>(bytes[i + 1]) < 0xA0;
-        if (u >= 0x20 && u != 0x7F && u != '\\' && !c1)
-            continue;
-        out.append(bytes + plain, i - plain);
-        if (u == '\\') {
-            out += "\\\\";
-        } else if (const char letter = namedEscape(u)) {
-            out += '\\';
-            out += letter;
-        } else {
-            const int count = c1 ? 2 : 1;
-            for (int k = 0; k < count; ++k) {
-                const auto b = static_cast<unsigned char>(bytes[i + k]);
-                out += "\\x";
-                out += hex[b >> 4];
-                out += hex[b & 15];
-            }
-            i += count - 1;
-        }
-        plain = i + 1;
-    }
-    out.append(bytes + plain, size - plain);
 }
 
 QString shownName(const QString &text)
 {
     QByteArray out;
     appendShown(out, text);
+    return QString::fromUtf8(out);
+}
+
+QString shownBytes(QByteArrayView name)
+{
+    QByteArray out;
+    appendEscaped(out, name, Escapes::ForTerminal);
     return QString::fromUtf8(out);
 }
 

@@ -7,6 +7,7 @@
 #include "core/json.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -126,12 +127,13 @@ private:
 };
 
 // Appends `text` to `out` in UTF-8 with what a terminal would obey or a
-// line break would split shown as escapes, as ls shows them: \n, \t and
-// the like, other control bytes, DEL and the C1 controls as \xNN, and a
-// backslash doubled.
+// line break would split shown as escapes (Escapes::ForTerminal).
 void appendShown(QByteArray &out, QStringView text);
 // The same, as text for a message.
 QString shownName(const QString &text);
+// A name given as bytes, for a message: bytes that are not UTF-8 text as
+// \xNN too.
+QString shownBytes(QByteArrayView name);
 
 
 // A one-line bar on a terminal, redrawn at most ten times a second, so a

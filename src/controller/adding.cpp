@@ -8,6 +8,7 @@
 #include "controller/controller.h"
 #include "core/bytenames.h"
 #include "core/failure.h"
+#include "core/linesandmore.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "folders/collect.h"
@@ -55,11 +56,10 @@ QString lostNamesMessage(const QList<QByteArray> &paths)
         + (paths.size() == 1 ? Controller::tr(" was not added because its name is")
                              : Controller::tr(" were not added because their names are"))
         + Controller::tr(" not valid UTF-8 text (bytes that are not text are shown as \\xNN):\r");
+    QStringList shown;
     for (qsizetype i = 0; i < paths.size() && i < kShownLostNames; ++i)
-        text += QStringLiteral("\r") + escapedName(paths.at(i));
-    if (paths.size() > kShownLostNames)
-        text += Controller::tr("\r... and %1 more.").arg(paths.size() - kShownLostNames);
-    return text;
+        shown << escapedName(paths.at(i));
+    return text + QStringLiteral("\r") + linesAndMore(shown, paths.size());
 }
 
 // ".txt" is taken as "txt": the box asks for an extension, and people
@@ -76,11 +76,10 @@ QString unreadableMessage(const QList<UnreadableFolder> &folders)
     QString text = folders.size() == 1
         ? Controller::tr("1 folder could not be read; its files were not added:\r")
         : Controller::tr("%1 folders could not be read; their files were not added:\r").arg(folders.size());
+    QStringList shown;
     for (qsizetype i = 0; i < folders.size() && i < kShownLostNames; ++i)
-        text += QStringLiteral("\r%1 (%2)").arg(folders.at(i).path, folders.at(i).reason);
-    if (folders.size() > kShownLostNames)
-        text += Controller::tr("\r... and %1 more.").arg(folders.size() - kShownLostNames);
-    return text;
+        shown << QStringLiteral("%1 (%2)").arg(folders.at(i).path, systemMessage(folders.at(i).error));
+    return text + QStringLiteral("\r") + linesAndMore(shown, folders.size());
 }
 
 void tellLeftOut(Dialogs &dialogs, const CollectNotes &notes)
@@ -153,6 +152,7 @@ CollectHooks listHooks(const ReportFn &report, const YieldFn &yield, BatchedAppe
     hooks.outputFolder = outputFolder;
     hooks.report = report;
     hooks.yield = yield;
+    hooks.threads = Threads::ReadAhead;
     hooks.takeListed = [&batches](PathList &&files, std::vector<bool> &&plain) { batches.add(std::move(files), plain); };
     hooks.step = [guard](int number, const std::function<void()> &body) { runStep(guard, number, body); };
     return hooks;

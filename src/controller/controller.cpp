@@ -13,8 +13,14 @@
 
 #include <utility>
 
+Controller::Controller(Dialogs &dialogs, Settings &settings, QString programFolder, QObject *parent)
+    : Controller(dialogs, settings, std::move(programFolder), YieldFn(), parent)
+{
+    m_yield = m_eventLoop.fn();
+}
+
 Controller::Controller(Dialogs &dialogs, Settings &settings, QString programFolder, YieldFn yield,
-               QObject *parent)
+                       QObject *parent)
     : QObject(parent),
       m_dialogs(dialogs),
       m_settings(settings),
@@ -32,7 +38,7 @@ Controller::~Controller() = default;
 
 ReportFn Controller::reporter() const
 {
-    return [&dialogs = m_dialogs](const QString &text) { dialogs.errorReport(text); };
+    return [&dialogs = m_dialogs](const ErrorReport &report) { dialogs.errorReport(report.text()); };
 }
 
 void Controller::setPointer(PointerKind kind)
@@ -45,13 +51,13 @@ void Controller::setPointer(PointerKind kind)
 
 void Controller::pointerOverButton()
 {
-    if (!isBusy())
+    if (!pointerIsHourglass())
         setPointer(PointerKind::Custom);
 }
 
 void Controller::pointerOverBackground()
 {
-    if (!isBusy())
+    if (!pointerIsHourglass())
         setPointer(PointerKind::Default);
 }
 

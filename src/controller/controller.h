@@ -38,8 +38,11 @@ class Controller : public QObject
 {
     Q_OBJECT
 public:
-    Controller(Dialogs &dialogs, Settings &settings, QString programFolder,
-           YieldFn yield = yieldToEventLoop, QObject *parent = nullptr);
+    // Long commands let the event loop run between their items.
+    Controller(Dialogs &dialogs, Settings &settings, QString programFolder, QObject *parent = nullptr);
+    // They call `yield` instead (empty: nothing).
+    Controller(Dialogs &dialogs, Settings &settings, QString programFolder, YieldFn yield,
+               QObject *parent = nullptr);
     ~Controller() override;
 
     FileListModel &files() { return m_files; }
@@ -51,7 +54,8 @@ public:
     ReportFn reporter() const;
 
     PointerKind pointer() const { return m_pointer; }
-    bool isBusy() const { return m_pointer == PointerKind::Hourglass; }
+    // A command is under way: the pointer is the hourglass.
+    bool pointerIsHourglass() const { return m_pointer == PointerKind::Hourglass; }
     void setPointer(PointerKind kind);
     // Hover feedback: never replaces the hourglass.
     void pointerOverButton();
@@ -168,8 +172,10 @@ private:
     QString keptOutOfWalks() const;
     // "Add Zero" (add) and "Remove Zero".
     void adjustZeros(bool add);
-    // Builds the plan; false when a newer refresh took over while it yielded.
-    bool autoAddZero(quint64 generation);
+    // Builds the preview's plan from the list; it adds no zero of its own,
+    // though its error report names it autoAddZero. False when a newer
+    // refresh took over while it yielded.
+    bool buildPlan(quint64 generation);
     // Works out every row's status again, in batches that yield; a newer
     // call (from an event handled while yielding) takes over.
     void checkRows(bool newChecker);
@@ -187,6 +193,7 @@ private:
     Dialogs &m_dialogs;
     Settings &m_settings;
     QString m_programFolder;
+    EventLoopYield m_eventLoop;
     YieldFn m_yield;
 
     FileListModel m_files;

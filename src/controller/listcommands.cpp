@@ -10,7 +10,7 @@
 
 void Controller::removeItem(int position)
 {
-    if (isBusy() || m_files.count() == 0)
+    if (pointerIsHourglass() || m_files.count() == 0)
         return;
     if (position < 1 || position > m_files.count())
         return;
@@ -23,7 +23,7 @@ void Controller::clearList()
 {
     Guard guard(reporter(), Location::ClearList);
     guard.step(100, [&] {
-        if (!isBusy())
+        if (!pointerIsHourglass())
             m_files.clear();
     });
     guard.step(102, [&] { previewRename(); });

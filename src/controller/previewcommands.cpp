@@ -62,7 +62,7 @@ void Controller::previewRename()
     previewChanging();
     guard.step(102, [&] { m_preview.clear(); });
     bool current = true;
-    guard.step(104, [&] { current = autoAddZero(generation); });
+    guard.step(104, [&] { current = buildPlan(generation); });
     if (!current) {
         setPointer(PointerKind::Default);
         return;
@@ -72,7 +72,7 @@ void Controller::previewRename()
     checkRows(true);
 }
 
-bool Controller::autoAddZero(quint64 generation)
+bool Controller::buildPlan(quint64 generation)
 {
     Guard guard(reporter(), Location::AutoAddZero);
     bool current = true;
@@ -175,7 +175,7 @@ void Controller::checkRows(bool newChecker)
         setup.plainInputs = std::move(plain);
         m_checker = std::make_unique<RowChecker>(m_preview.plan(), RowChecker::Mode::Listed, setup);
     } else {
-        m_checker->refresh();
+        m_checker->refresh(m_preview.plan());
     }
     if (!stillCurrent())
         return stop();

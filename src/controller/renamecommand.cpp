@@ -7,6 +7,7 @@
 #include "controller/dialogs.h"
 #include "controller/locations.h"
 #include "core/failure.h"
+#include "core/linesandmore.h"
 #include "core/paths.h"
 #include "run/run.h"
 #include "run/undo.h"
@@ -30,15 +31,6 @@ QString folderMissingText(const QString &folder)
 
 // Files a question about replacing names before it counts the rest.
 constexpr int kNamedReplaced = 5;
-
-// The first `limit` lines, then how many more there are.
-QString moreText(const QStringList &lines, int limit)
-{
-    QString text = lines.mid(0, limit).join(QLatin1Char('\r'));
-    if (lines.size() > limit)
-        text += Controller::tr("\r... and %1 more.").arg(lines.size() - limit);
-    return text;
-}
 
 // "Stopped after N of M files." with what became of them.
 QString stoppedText(int lookedAt, int count, int written, const QString &notWritten)
@@ -79,9 +71,7 @@ bool Controller::agreesToRun(const std::vector<bool> &replaces, bool keepsReplac
         if (replaces[row])
             named << m_preview.toText(int(row) + 1);
     QString text = tr("%n file(s) in the output folder will be replaced by the renamed copies:", nullptr, count)
-        + QStringLiteral("\r\r") + named.join(QLatin1Char('\r'));
-    if (count > named.size())
-        text += tr("\r... and %1 more.").arg(count - named.size());
+        + QStringLiteral("\r\r") + linesAndMore(named, count);
     text += QStringLiteral("\r\r")
         + (keepsReplaced ? tr("The replaced files go to the Trash, and Undo Last Run brings them back.")
                          : tr("The replaced files will be deleted for good: their file system has no Trash."))
@@ -252,7 +242,7 @@ void Controller::undoLastRun()
     QString text = tr("Undone: %n file(s).", nullptr, result.reversed());
     if (!named.isEmpty())
         text += QStringLiteral("\r\r") + tr("These files were left as they are:") + QLatin1Char('\r')
-            + moreText(named, 20);
+            + linesAndMore(named.mid(0, 20), named.size());
     m_dialogs.message(text);
     // What stands at To changed: the preview says so.
     checkRows(false);

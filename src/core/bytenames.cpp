@@ -42,6 +42,29 @@ qsizetype utf8Length(const unsigned char *s, qsizetype n)
     return length;
 }
 
+// The letter of a control character's C escape, 0 for none.
+char namedEscape(unsigned char c)
+{
+    switch (c) {
+    case '\a': return 'a';
+    case '\b': return 'b';
+    case '\t': return 't';
+    case '\n': return 'n';
+    case '\v': return 'v';
+    case '\f': return 'f';
+    case '\r': return 'r';
+    default: return 0;
+    }
+}
+
+void appendHex(QByteArray &out, unsigned char byte)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += hex[byte >> 4];
+    out += hex[byte & 15];
+}
+
 } // namespace
 
 bool survivesText(QByteArrayView name)
@@ -50,24 +73,47 @@ bool survivesText(QByteArrayView name)
     return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
 }
 
+void appendEscaped(QByteArray &out, QByteArrayView name, Escapes escapes)
+{
+    const bool terminal = escapes == Escapes::ForTerminal;
+    const auto *s = reinterpret_cast<const unsigned char *>(name.data());
+    const qsizetype n = name.size();
+    qsizetype plain = 0; // start of the bytes not yet copied
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype length = utf8Length(s + i, n - i);
+        // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+        const bool control = length == 1 ? s[i] < 0x20 || s[i] == 0x7F || s[i] == '\\'
+                                         : length == 2 && s[i] == 0xC2 && s[i + 1] < 0xA0;
+        if (length > 0 && !(terminal && control)) {
+            i += length;
+            continue;
+        }
+        out.append(name.data() + plain, i - plain);
+        if (length == 0) {
+            appendHex(out, s[i]);
+            ++i;
+        } else if (s[i] == '\\') {
+            out += "\\\\";
+            ++i;
+        } else if (const char letter = namedEscape(s[i])) {
+            out += '\\';
+            out += letter;
+            ++i;
+        } else {
+            for (const qsizetype end = i + length; i < end; ++i)
+                appendHex(out, s[i]);
+        }
+        plain = i;
+    }
+    out.append(name.data() + plain, n - plain);
+}
+
 QString escapedName(QByteArrayView name)
 {
     if (survivesText(name))
         return QFile::decodeName(name.toByteArray());
-    const auto *s = reinterpret_cast<const unsigned char *>(name.data());
-    const qsizetype n = name.size();
-    QString out;
-    out.reserve(n + 8);
-    for (qsizetype i = 0; i < n;) {
-        const qsizetype length = utf8Length(s + i, n - i);
-        if (length > 0) {
-            out += QString::fromUtf8(reinterpret_cast<const char *>(s + i), length);
-            i += length;
-        } else {
-            out += QStringLiteral("\\x")
-                + QString::number(s[i], 16).rightJustified(2, QLatin1Char('0')).toUpper();
-            ++i;
-        }
-    }
-    return out;
+    QByteArray out;
+    out.reserve(name.size() + 8);
+    appendEscaped(out, name, Escapes::NotText);
+    return QString::fromUtf8(out);
 }

@@ -24,7 +24,7 @@ QString errorReportText(const QString &description, const QString &location, int
 void Guard::report(const QString &description)
 {
     if (m_report)
-        m_report(errorReportText(description, m_location, m_step));
+        m_report({description, m_location, m_step});
 }
 
 QString systemErrorText(int error)
@@ -51,6 +51,11 @@ QString systemErrorText(int error)
     case EIO:
         return QStringLiteral("input/output error");
     default:
-        return QString::fromLocal8Bit(std::strerror(error));
+        return systemMessage(error);
     }
+}
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }

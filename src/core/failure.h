@@ -25,18 +25,34 @@ private:
     QString m_description;
 };
 
-// Shows the text of one error report (the controller passes its dialog seam).
-using ReportFn = std::function<void(const QString &reportText)>;
-
 // Plain words for a system error number the user can act on ("permission
 // denied", "the disk is full"); strerror's text would follow the C locale.
 QString systemErrorText(int error);
+// The system's own words for an error number ("Permission denied"), as
+// strerror gives them; systemErrorText falls back on them. strerror is not
+// thread-safe: both are for the main thread only.
+QString systemMessage(int error);
 
 // The address the report asks the user to mail a screenshot to.
 QString supportEmail();
 
 // Description, CR LF, location, "at line ", step, CR CR, the mail request.
 QString errorReportText(const QString &description, const QString &location, int step);
+
+// One failure of a guarded step, as its parts.
+struct ErrorReport
+{
+    QString description;
+    QString location;
+    int step = 0;
+
+    // What the user is shown (errorReportText).
+    QString text() const { return errorReportText(description, location, step); }
+};
+
+// Takes one error report (the controller shows its text through its
+// dialog seam).
+using ReportFn = std::function<void(const ErrorReport &report)>;
 
 // Runs the numbered steps of one guarded procedure. A step that throws is
 // reported and abandoned; the caller goes on with its next step.
@@ -67,7 +83,6 @@ public:
     }
 
     int currentStep() const { return m_step; }
-    const QString &location() const { return m_location; }
 
 private:
     void report(const QString &description);

@@ -46,3 +46,19 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Writes all of `data` to `fd`, as far as it goes: 0, or the error that
+// stopped it (EIO for a write that took nothing and said nothing).
+inline int writeFully(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        data += n;
+        size -= size_t(n);
+    }
+    return 0;
+}

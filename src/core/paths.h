@@ -69,7 +69,8 @@ QString normalizeSeparators(const QString &path, QChar sep = nativeSeparator());
 QString absolutePath(const QString &path, const QString &currentFolder,
                      QChar sep = nativeSeparator());
 
-// True when the last-change time of the path can be read. Never throws.
+// True when stat() succeeds on `path`, through links: a link to nothing,
+// a folder that may not be searched or an empty path is false. Never throws.
 bool pathExists(const QString &path);
 // True when the path names a folder. Never throws.
 bool isFolder(const QString &path);

@@ -5,18 +5,16 @@
 #include "core/yield.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
-void yieldToEventLoop()
+void EventLoopYield::operator()()
 {
-    static QElapsedTimer sinceLast;
-    if (!sinceLast.isValid()) {
-        sinceLast.start();
+    if (!m_sinceLast.isValid()) {
+        m_sinceLast.start();
         return;
     }
-    if (sinceLast.elapsed() < 15)
+    if (m_sinceLast.elapsed() < 15)
         return;
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
-    sinceLast.restart();
+    m_sinceLast.restart();
 }

@@ -4,12 +4,28 @@
 
 #pragma once
 
+#include <QElapsedTimer>
+
 #include <functional>
 
 // Long loops call this between items so the window stays live. Controller code
 // takes it as a parameter and never assumes an event loop of its own.
 using YieldFn = std::function<void()>;
 
-// Processes pending events, at most every ~15 ms, so a loop over a million
-// items stays fast. Does nothing when there is no application object.
-void yieldToEventLoop();
+// Lets the event loop handle what is pending, at most every ~15 ms, so a
+// loop over a million items stays fast. One per event loop: its owner
+// passes it down as a YieldFn (fn()), and every loop below shares the one
+// pace. Does nothing when there is no application object.
+class EventLoopYield
+{
+public:
+    void operator()();
+    // Calls this throttle, which must outlive it.
+    YieldFn fn()
+    {
+        return [this] { (*this)(); };
+    }
+
+private:
+    QElapsedTimer m_sinceLast;
+};

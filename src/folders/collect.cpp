@@ -6,6 +6,8 @@
 // and of zerofold-cli's command line become the list's files.
 #include "folders/collect.h"
 
+#include "core/failure.h"
+#include "core/fileid.h"
 #include "core/paths.h"
 #include "folders/fsplatform.h"
 
@@ -18,19 +20,18 @@
 
 namespace {
 
-// A file's place: its folder's device and inode, and its name in it. A
-// folder that cannot be looked at leaves the path's text as the name.
+// A file's place: its folder's identity, and its name in it. A folder that
+// cannot be looked at leaves the path's text as the name.
 struct Place
 {
-    quint64 device = 0;
-    quint64 inode = 0;
+    FileId folder;
     QString name;
     friend bool operator==(const Place &, const Place &) = default;
 };
 
 size_t qHash(const Place &place, size_t seed = 0)
 {
-    return qHashMulti(seed, place.device, place.inode, place.name);
+    return qHashMulti(seed, FileIdHash()(place.folder), place.name);
 }
 
 class Collector
@@ -55,39 +56,20 @@ public:
         const QChar sep = nativeSeparator();
         QStringList folders;
         step(114, [&] { folders = {folder.endsWith(sep) ? folder : folder + sep}; });
-        step(116, [&] { m_loader.walk(folders, m_hooks.report, m_hooks.yield); });
-        if (!m_hooks.step && !m_hooks.yield) {
-            // Nobody waits between folders: their files are worked out on
-            // two threads and handed on in order.
-            m_loader.filesToLoadEach(folders, pattern, bool(m_hooks.takeListed),
-                                     [this](const QString &v, PathList &&batch, std::vector<bool> &&plain,
-                                            const Failure *failure) {
-                                         if (failure)
-                                             noteUnreadable(v, failure->description());
-                                         if (m_mayRepeat)
-                                             dropRepeats(batch, plain);
-                                         hand(batch, std::move(plain));
-                                     });
-            return;
-        }
-        for (const QString &v : std::as_const(folders)) {
-            // The loader leaves out "~" names and the value 34, and has
-            // passed every file through the file test.
-            PathList batch;
-            std::vector<bool> plain;
-            std::vector<bool> *kinds = m_hooks.takeListed ? &plain : nullptr;
-            if (m_hooks.step) {
-                step(122, [&] { batch = m_loader.filesToLoad(v, pattern, kinds); });
-            } else {
-                try {
-                    batch = m_loader.filesToLoad(v, pattern, kinds);
-                } catch (const Failure &failure) {
-                    noteUnreadable(v, failure.description());
-                }
-            }
+        step(116, [&] { m_loader.walk(folders, m_hooks.report, m_hooks.yield, m_hooks.threads); });
+        // The loader leaves out "~" names and the value 34, and has passed
+        // every file through the file test.
+        FolderTreeLoader::EachFolder each(m_loader, folders, pattern, bool(m_hooks.takeListed), m_hooks.threads);
+        for (qsizetype i = 0; i < folders.size(); ++i) {
+            FolderFiles loaded;
+            step(122, [&] {
+                loaded = each.take(i, m_hooks.yield);
+                if (loaded.error)
+                    unreadable(folders.at(i), loaded.error);
+            });
             if (m_mayRepeat)
-                dropRepeats(batch, plain);
-            step(130, [&] { hand(batch, plain); });
+                dropRepeats(loaded.files, loaded.plain);
+            step(130, [&] { hand(loaded.files, std::move(loaded.plain)); });
             step(132, [&] {
                 if (m_hooks.yield)
                     m_hooks.yield();
@@ -135,13 +117,17 @@ private:
         plain = std::move(keptPlain);
     }
 
-    // The walk may have named the folder already, for the same refusal.
-    void noteUnreadable(const QString &folder, const QString &reason)
+    // A folder whose files cannot be listed: a failure of the step where
+    // steps are guarded, named with the folders left out otherwise.
+    void unreadable(const QString &folder, int error)
     {
+        if (m_hooks.step)
+            throw Failure(systemMessage(error));
+        // The walk may have named the folder already, for the same refusal.
         for (const UnreadableFolder &named : m_loader.unreadableFolders())
             if (named.path == folder)
                 return;
-        m_unreadable.append({folder, reason});
+        m_unreadable.append({folder, error});
     }
 
     // `folder` ends in a separator, or is empty for the current folder.
@@ -152,13 +138,12 @@ private:
         if (!m_folderKnown || folder != m_folder) {
             m_folderKnown = true;
             m_folder = folder.toString();
-            fsplatform::FolderId id;
+            FileId id;
             m_folderId = fsplatform::folderId(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : m_folder), id)
                 ? std::optional(id)
                 : std::nullopt;
         }
-        const Place place = m_folderId ? Place{m_folderId->device, m_folderId->inode, name.toString()}
-                                       : Place{0, 0, m_folder + name.toString()};
+        const Place place = m_folderId ? Place{*m_folderId, name.toString()} : Place{{}, m_folder + name.toString()};
         const qsizetype before = m_seen.size();
         m_seen.insert(place);
         return m_seen.size() != before;
@@ -179,7 +164,7 @@ private:
     // The folder of the last file looked at, and its identity.
     QString m_folder;
     bool m_folderKnown = false;
-    std::optional<fsplatform::FolderId> m_folderId;
+    std::optional<FileId> m_folderId;
     FolderTreeLoader m_loader;
     PathList m_pending;
     QList<UnreadableFolder> m_unreadable;

@@ -48,6 +48,9 @@ struct CollectHooks
     // 132 yielding. Without it a step just runs, and a folder whose files
     // cannot be listed is noted as unreadable.
     std::function<void(int number, const std::function<void()> &body)> step;
+    // Whether helper threads read the folders, and work out their files,
+    // ahead of the walk.
+    Threads threads = Threads::None;
     // The output folder: met inside a walked folder, it is left out, so
     // that the copies of an earlier run never come back as inputs.
     QString outputFolder;

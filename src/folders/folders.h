@@ -22,7 +22,6 @@
 namespace Attribute {
 constexpr int ReadOnly = 1;
 constexpr int Hidden = 2;
-constexpr int System = 4;
 constexpr int Directory = 16;
 constexpr int Archive = 32;
 constexpr int Alias = 1024;
@@ -35,6 +34,11 @@ inline const QString kFolderWalkLocation =
 // The attribute value of a path, or -1 when it cannot be read.
 int attributeValue(const QString &path);
 
+// Where folders are read and their files worked out: one after another on
+// the calling thread, or on two helper threads ahead of it, which it takes
+// in order, yielding while it waits.
+enum class Threads { None, ReadAhead };
+
 // Appends every folder below the entries of `folders` (each ending in a
 // separator), level by level, each folder's sub-folders sorted by name.
 // Leaves out hidden system folders and folders that cannot be listed (a
@@ -42,14 +46,12 @@ int attributeValue(const QString &path);
 // link back up the tree ends. Yields between items; failures are reported
 // through `report` or, inside a listing, dropped silently.
 void getSubDirectories2016(QStringList &folders, bool recurse, const ReportFn &report,
-                           const YieldFn &yield);
+                           const YieldFn &yield, Threads threads = Threads::None);
 
 // Bare names of the files (never folders) in `folder` that match the
 // wildcard `pattern`, hidden files included, sorted by name.
 QStringList listFilesByPattern(const QString &folder, const QString &pattern);
 
-// True when `path` names a regular file that can be opened without rights.
-bool isExistingFile(const QString &path);
 // True for names the program refuses: control characters and "?".
 bool hasBadNameChars(const QString &name);
 // True when the attributes of `path` cannot be read.
@@ -66,7 +68,19 @@ QList<QByteArray> lostNamesBehind(const QString &path);
 struct UnreadableFolder
 {
     QString path;
-    QString reason; // the system's words
+    int error = 0; // why, as an error number
+};
+
+// One folder's files as the folder loaders take them.
+struct FolderFiles
+{
+    PathList files;
+    // When asked for: whether the listing showed each file as a plain file
+    // (regular, not a link).
+    std::vector<bool> plain;
+    // 0, or the error number of a folder that could not be read; one gone
+    // since the walk is not an error but unreadable (unreadableFolders).
+    int error = 0;
 };
 
 // Loads a whole tree: getSubDirectories2016 that keeps what it read of each
@@ -80,10 +94,10 @@ public:
     FolderTreeLoader(const FolderTreeLoader &) = delete;
     FolderTreeLoader &operator=(const FolderTreeLoader &) = delete;
 
-    // getSubDirectories2016(folders, true, report, yield), except that a
-    // folder an earlier walk of this loader collected is walked no more,
-    // nor the folder skipFolder names when it is met inside another.
-    void walk(QStringList &folders, const ReportFn &report, const YieldFn &yield);
+    // getSubDirectories2016(folders, true, report, yield, threads), except
+    // that a folder an earlier walk of this loader collected is walked no
+    // more, nor the folder skipFolder names when it is met inside another.
+    void walk(QStringList &folders, const ReportFn &report, const YieldFn &yield, Threads threads);
     // The output folder: its copies must never be taken as inputs.
     void skipFolder(const QString &folder);
     // Where walk met that folder and left it out ("" when it did not).
@@ -91,19 +105,30 @@ public:
 
     // The files of folder `v` that the folder loaders take, as full paths
     // (v + name, doubled separators collapsed), sorted by name: those of
-    // listFilesByPattern(v, pattern) that pass isExistingFile, less names
-    // that start with "~" and files whose attribute value is exactly 34.
-    // Fails like listFilesByPattern. With `plain`, appends for each path
-    // whether the listing showed it as a plain file (regular, not a link).
-    PathList filesToLoad(const QString &v, const QString &pattern, std::vector<bool> *plain = nullptr);
+    // listFilesByPattern(v, pattern), less names that start with "~" and
+    // files whose attribute value is exactly 34. Taken from the walk's
+    // reading of `v` when it kept one, read now otherwise.
+    FolderFiles filesToLoad(const QString &v, const QString &pattern, bool withPlain = false);
 
-    // filesToLoad for each of `folders`, the work shared by two threads:
-    // `take` gets each folder's files in order on this thread, with the
-    // plain-file flags when asked for, or the failure filesToLoad throws.
-    using EachFolderFn = std::function<void(const QString &v, PathList &&files, std::vector<bool> &&plain,
-                                            const Failure *failure)>;
-    void filesToLoadEach(const QStringList &folders, const QString &pattern, bool withPlain,
-                         const EachFolderFn &take);
+    // filesToLoad for each of `folders` in turn, worked out ahead on helper
+    // threads with Threads::ReadAhead.
+    class EachFolder
+    {
+    public:
+        EachFolder(FolderTreeLoader &loader, const QStringList &folders, const QString &pattern,
+                   bool withPlain, Threads threads);
+        ~EachFolder();
+        EachFolder(const EachFolder &) = delete;
+        EachFolder &operator=(const EachFolder &) = delete;
+
+        // filesToLoad(folders[i], ...), for i in increasing order; `wait`
+        // runs while it is worked out.
+        FolderFiles take(qsizetype i, const YieldFn &wait);
+
+    private:
+        struct Impl;
+        std::unique_ptr<Impl> d;
+    };
 
     // What walk and filesToLoad left out because the names do not survive
     // text (see core/bytenames.h), as paths in bytes: folders (ending in a

@@ -4,12 +4,14 @@
 
 #pragma once
 
-// What the folder services need from the operating system: attributes in the
-// program's own bit values, the open-without-rights file test, the root
-// test, folder identity and a directory reader. Paths are in the file-name
-// encoding (QFile::encodeName). The POSIX side is fsplatform_posix.cpp.
+// What the stages need from the operating system: attributes in the
+// program's own bit values, the hidden system folder test, folder identity,
+// whether a folder ignores case, and the one directory reader. Paths are in
+// the file-name encoding (QFile::encodeName). The POSIX side is
+// fsplatform_posix.cpp.
 
 #include "core/fd.h"
+#include "core/fileid.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -30,21 +32,15 @@ constexpr int MaxNameBytes = 255;
 // Attribute value of `path` (see folders.h), -1 when it cannot be read.
 int attributeValue(const QByteArray &path);
 
-// True when `path` names a regular file that opens with no access rights.
-bool openWithoutAccess(const QByteArray &path);
+// True for a folder the walk leaves out with its tree: not the root, and
+// exactly hidden + system + directory (+ alias for a link). POSIX marks no
+// file "system", so here no folder is one.
+bool isHiddenSystemFolder(const QByteArray &path);
 
-// True for the root of the file system.
-bool isRootFolder(const QByteArray &path);
-
-// Identity of a folder, so that a walk can tell a folder seen before.
-struct FolderId
-{
-    quint64 device = 0;
-    quint64 inode = 0;
-    friend bool operator==(const FolderId &, const FolderId &) = default;
-};
-// False when `path` is not a folder that can be examined.
-bool folderId(const QByteArray &path, FolderId &id);
+// Identity of the folder `path` names, links followed, so that a walk can
+// tell a folder seen before. False when it is not a folder that can be
+// examined.
+bool folderId(const QByteArray &path, FileId &id);
 
 // Whether a question may be answered by making a file.
 enum class Probing { Never, AsLastResort };
@@ -62,8 +58,9 @@ bool isCaseInsensitive(int folderFd, Probing probing);
 // systems this machine cannot make. An empty probe means isCaseInsensitive.
 using CaseProbe = std::function<bool(int folderFd)>;
 
-// Why a listing was refused.
+// How the walk treats a listing that failed with the error number `error`.
 enum class ListError { None, Denied, NotFound, Other };
+ListError listError(int error);
 
 enum class EntryType { File, Folder, Other };
 
@@ -75,36 +72,43 @@ enum class EntryKind : quint8 {
     Other,     // anything else: never a file to load
 };
 
-// Reads one folder. Entry names are the raw bytes, "." and ".." left out.
+// Reads one folder, which it holds open while it lives. Entry names are
+// the raw bytes, "." and ".." left out. Safe to use on any thread: a
+// failure is kept as its error number, never as text.
 class DirectoryReader
 {
 public:
+    // The folder `folder` names (a path of any length).
     explicit DirectoryReader(const QByteArray &folder);
+    // The open folder `folderFd` (a path handle will do), read through a
+    // descriptor of its own, so that the caller's keeps its position.
+    explicit DirectoryReader(int folderFd);
     ~DirectoryReader();
     DirectoryReader(const DirectoryReader &) = delete;
     DirectoryReader &operator=(const DirectoryReader &) = delete;
 
-    ListError error() const { return m_error; }
-    // The system's text for the failure.
-    QByteArray errorText() const;
+    // 0, or the error number of the failure to open or to read the folder.
+    int error() const { return m_error; }
 
     // Next entry, or nullptr at the end (or on a failure, see error()).
     // The name stays valid until the next call.
     const char *next();
     EntryKind kind() const;
+    // The current entry's inode, as the listing gives it.
+    quint64 inode() const;
     // Type of the current entry, symbolic links followed; Other when the
     // target cannot be examined.
     EntryType type();
-    // openWithoutAccess for the current entry.
+    // True when the current entry is a regular file (links followed) that
+    // opens with no access rights.
     bool openWithoutAccess();
     // folderId for the current entry, links followed.
-    bool folderId(FolderId &id);
+    bool folderId(FileId &id);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
-    ListError m_error = ListError::None;
-    int m_errno = 0;
+    int m_error = 0;
 };
 
 // A folder opened to look up its entries by name.
@@ -116,16 +120,15 @@ public:
     FolderHandle(const FolderHandle &) = delete;
     FolderHandle &operator=(const FolderHandle &) = delete;
 
-    ListError error() const { return m_error; }
-    QByteArray errorText() const;
-    // openWithoutAccess for folder + name; when it opens, `attributes` (if
+    // 0, or the error number of the failure to open the folder.
+    int error() const { return m_error; }
+    // DirectoryReader::openWithoutAccess for folder + name; when it opens, `attributes` (if
     // given) receives the attribute value of folder + name.
     bool openWithoutAccess(const char *name, int *attributes = nullptr) const;
 
 private:
     UniqueFd m_fd;
-    ListError m_error = ListError::None;
-    int m_errno = 0;
+    int m_error = 0;
 };
 
 } // namespace fsplatform

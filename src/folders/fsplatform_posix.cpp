@@ -62,22 +62,6 @@ int valueFrom(const struct stat &own, const struct stat *target, bool targetOk, 
     return value;
 }
 
-ListError classify(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM:
-        return ListError::Denied;
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-        return ListError::NotFound;
-    default:
-        return ListError::Other;
-    }
-}
-
 // The open-without-rights test of one entry of an open folder. `type` is
 // the listing's d_type, DT_UNKNOWN when not known.
 bool openEntry(int folderFd, const char *name, unsigned char type, int *attributes)
@@ -118,17 +102,9 @@ int attributeValue(const QByteArray &path)
     return valueFrom(st, &target, targetOk, isHiddenName(lastComponent(own).constData()));
 }
 
-bool openWithoutAccess(const QByteArray &path)
+bool isHiddenSystemFolder(const QByteArray &)
 {
-    const PathAt at(path);
-    return !path.isEmpty() && at.ok() && openEntry(at.dir(), at.rest(), DT_UNKNOWN, nullptr);
-}
-
-bool isRootFolder(const QByteArray &path)
-{
-    struct stat st {}, root {};
-    return statPath(path, &st) == 0 && ::stat("/", &root) == 0
-        && st.st_dev == root.st_dev && st.st_ino == root.st_ino;
+    return false;
 }
 
 namespace {
@@ -165,22 +141,12 @@ CaseKnown caseByFileSystem(int folderFd)
 // cannot be read.
 int listsName(int dirFd, const QByteArray &name)
 {
-    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!dir) {
-        if (fd >= 0)
-            ::close(fd);
-        return -1;
+    DirectoryReader reader(dirFd);
+    while (const char *entry = reader.next()) {
+        if (name == entry)
+            return 1;
     }
-    int found = 0;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (name == entry->d_name) {
-            found = 1;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return found;
+    return reader.error() == 0 ? 0 : -1;
 }
 
 // What `name`, which stands in `dirFd`, says when looked up with the case
@@ -200,7 +166,7 @@ CaseKnown caseByName(int dirFd, const QByteArray &name, const struct stat &own)
     struct stat st {};
     if (::fstatat(dirFd, other.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? CaseKnown::Sensitive : CaseKnown::Unknown;
-    if (st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+    if (FileId::of(st) == FileId::of(own))
         return CaseKnown::Insensitive;
     // Another inode: another file, or (through FUSE, whose inode numbers
     // go by the name looked up) the same one. Only another file is listed.
@@ -217,25 +183,17 @@ CaseKnown caseByName(int dirFd, const QByteArray &name, const struct stat &own)
 // The first few names in the folder that have letters.
 CaseKnown caseByEntries(int folderFd)
 {
-    const int fd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR *dir = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!dir) {
-        if (fd >= 0)
-            ::close(fd);
-        return CaseKnown::Unknown;
-    }
+    DirectoryReader reader(folderFd);
     CaseKnown known = CaseKnown::Unknown;
     int looked = 0;
-    while (const dirent *entry = ::readdir(dir)) {
+    while (const char *name = reader.next()) {
         struct stat own {};
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0
-            || ::fstatat(fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(folderFd, name, &own, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        known = caseByName(fd, QByteArray(entry->d_name), own);
+        known = caseByName(folderFd, QByteArray(name), own);
         if (known != CaseKnown::Unknown || ++looked == 16)
             break;
     }
-    ::closedir(dir);
     return known;
 }
 
@@ -256,7 +214,7 @@ CaseKnown caseByOwnName(int folderFd)
     // A folder removed or moved since it was opened answers for no name.
     struct stat named {};
     if (::fstatat(parent.get(), name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
-        || named.st_dev != own.st_dev || named.st_ino != own.st_ino)
+        || FileId::of(named) != FileId::of(own))
         return CaseKnown::Unknown;
     return caseByName(parent.get(), name, own);
 }
@@ -290,43 +248,72 @@ bool isCaseInsensitive(int folderFd, Probing probing)
     return probing == Probing::AsLastResort && probeCase(folderFd);
 }
 
-bool folderId(const QByteArray &path, FolderId &id)
+bool folderId(const QByteArray &path, FileId &id)
 {
     struct stat st {};
     if (statPath(path, &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    id = {quint64(st.st_dev), quint64(st.st_ino)};
+    id = FileId::of(st);
     return true;
 }
 
+ListError listError(int error)
+{
+    switch (error) {
+    case 0:
+        return ListError::None;
+    case EACCES:
+    case EPERM:
+        return ListError::Denied;
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+        return ListError::NotFound;
+    default:
+        return ListError::Other;
+    }
+}
+
+namespace {
+
+struct CloseDir
+{
+    void operator()(DIR *dir) const { ::closedir(dir); }
+};
+
+} // namespace
+
 struct DirectoryReader::Impl
 {
-    DIR *dir = nullptr;
+    std::unique_ptr<DIR, CloseDir> dir;
     dirent *entry = nullptr;
+
+    // Takes over `fd`, an open folder; the error number when it fails.
+    int open(int fd)
+    {
+        if (fd < 0)
+            return errno;
+        dir.reset(::fdopendir(fd));
+        if (dir)
+            return 0;
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
 };
 
 DirectoryReader::DirectoryReader(const QByteArray &folder) : d(std::make_unique<Impl>())
 {
-    const int fd = openPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    d->dir = fd < 0 ? nullptr : ::fdopendir(fd);
-    if (!d->dir) {
-        m_errno = errno;
-        m_error = classify(m_errno);
-        if (fd >= 0)
-            ::close(fd);
-    }
+    m_error = d->open(openPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-DirectoryReader::~DirectoryReader()
+DirectoryReader::DirectoryReader(int folderFd) : d(std::make_unique<Impl>())
 {
-    if (d->dir)
-        ::closedir(d->dir);
+    m_error = d->open(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-QByteArray DirectoryReader::errorText() const
-{
-    return QByteArray(std::strerror(m_errno));
-}
+DirectoryReader::~DirectoryReader() = default;
 
 const char *DirectoryReader::next()
 {
@@ -334,44 +321,16 @@ const char *DirectoryReader::next()
         return nullptr;
     for (;;) {
         errno = 0;
-        d->entry = ::readdir(d->dir);
+        d->entry = ::readdir(d->dir.get());
         if (!d->entry) {
-            if (errno != 0) {
-                m_errno = errno;
-                m_error = classify(m_errno);
-            }
+            if (errno != 0)
+                m_error = errno;
             return nullptr;
         }
         const char *name = d->entry->d_name;
         if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0)
             return name;
     }
-}
-
-EntryType DirectoryReader::type()
-{
-    switch (d->entry->d_type) {
-    case DT_DIR:
-        return EntryType::Folder;
-    case DT_REG:
-        return EntryType::File;
-    case DT_LNK:
-    case DT_UNKNOWN:
-        break;
-    default:
-        return EntryType::Other;
-    }
-    struct stat st {};
-    if (::fstatat(::dirfd(d->dir), d->entry->d_name, &st, 0) != 0)
-        return EntryType::Other;
-    if (S_ISDIR(st.st_mode))
-        return EntryType::Folder;
-    return S_ISREG(st.st_mode) ? EntryType::File : EntryType::Other;
-}
-
-bool DirectoryReader::openWithoutAccess()
-{
-    return openEntry(::dirfd(d->dir), d->entry->d_name, d->entry->d_type, nullptr);
 }
 
 EntryKind DirectoryReader::kind() const
@@ -389,30 +348,53 @@ EntryKind DirectoryReader::kind() const
     }
 }
 
-bool DirectoryReader::folderId(FolderId &id)
+quint64 DirectoryReader::inode() const
+{
+    return quint64(d->entry->d_ino);
+}
+
+EntryType DirectoryReader::type()
+{
+    switch (kind()) {
+    case EntryKind::Folder:
+        return EntryType::Folder;
+    case EntryKind::PlainFile:
+        return EntryType::File;
+    case EntryKind::Other:
+        return EntryType::Other;
+    case EntryKind::MaybeLink:
+        break;
+    }
+    struct stat st {};
+    if (::fstatat(::dirfd(d->dir.get()), d->entry->d_name, &st, 0) != 0)
+        return EntryType::Other;
+    if (S_ISDIR(st.st_mode))
+        return EntryType::Folder;
+    return S_ISREG(st.st_mode) ? EntryType::File : EntryType::Other;
+}
+
+bool DirectoryReader::openWithoutAccess()
+{
+    return openEntry(::dirfd(d->dir.get()), d->entry->d_name, d->entry->d_type, nullptr);
+}
+
+bool DirectoryReader::folderId(FileId &id)
 {
     struct stat st {};
-    if (::fstatat(::dirfd(d->dir), d->entry->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
+    if (::fstatat(::dirfd(d->dir.get()), d->entry->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
         return false;
-    id = {quint64(st.st_dev), quint64(st.st_ino)};
+    id = FileId::of(st);
     return true;
 }
 
 FolderHandle::FolderHandle(const QByteArray &folder)
     : m_fd(openPath(folder, O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
-    if (!m_fd.valid()) {
-        m_errno = errno;
-        m_error = classify(m_errno);
-    }
+    if (!m_fd.valid())
+        m_error = errno;
 }
 
 FolderHandle::~FolderHandle() = default;
-
-QByteArray FolderHandle::errorText() const
-{
-    return QByteArray(std::strerror(m_errno));
-}
 
 bool FolderHandle::openWithoutAccess(const char *name, int *attributes) const
 {

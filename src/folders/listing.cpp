@@ -27,10 +27,10 @@ QStringList listFilesByPattern(const QString &folder, const QString &pattern)
     const QString dir = folder.endsWith(nativeSeparator()) ? folder : folder + nativeSeparator();
     const QByteArray encodedDir = QFile::encodeName(dir);
     fsplatform::DirectoryReader reader(encodedDir);
-    if (reader.error() == fsplatform::ListError::NotFound)
+    if (fsplatform::listError(reader.error()) == fsplatform::ListError::NotFound)
         return {};
-    if (reader.error() != fsplatform::ListError::None)
-        throw Failure(QString::fromLocal8Bit(reader.errorText()));
+    if (reader.error() != 0)
+        throw Failure(systemMessage(reader.error()));
 
     const WildcardPattern wildcard(pattern);
     QStringList names;
@@ -38,24 +38,16 @@ QStringList listFilesByPattern(const QString &folder, const QString &pattern)
     while (const char *raw = reader.next()) {
         const qsizetype size = qsizetype(std::strlen(raw));
         QString name = entryName(raw, size);
-        // The same answer as isExistingFile(dir + name), without resolving
-        // the folder again: a name that does not survive the round trip
-        // names some other path.
+        // The file test, without resolving the folder again: a name that
+        // does not survive the round trip names some other path.
         if (name.isNull() || !wildcard.matches(name) || !reader.openWithoutAccess())
             continue;
         names.append(std::move(name));
     }
-    if (reader.error() != fsplatform::ListError::None)
-        throw Failure(QString::fromLocal8Bit(reader.errorText()));
+    if (reader.error() != 0)
+        throw Failure(systemMessage(reader.error()));
     std::sort(names.begin(), names.end(), nameLess);
     return names;
-}
-
-bool isExistingFile(const QString &path)
-{
-    // A text the file-name encoding cannot hold would name some other file.
-    const QByteArray encoded = QFile::encodeName(path);
-    return fsplatform::openWithoutAccess(encoded) && QFile::decodeName(encoded) == path;
 }
 
 bool hasBadNameChars(const QString &name)

@@ -10,20 +10,21 @@
 #include "core/paths.h"
 #include "folders/entryname.h"
 #include "folders/fsplatform.h"
+#include "folders/readahead.h"
 #include "folders/walkinternal.h"
 #include "folders/wildcard.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <exception>
-#include <future>
-#include <thread>
+#include <new>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -31,9 +32,17 @@ struct Walk
 {
     const ReportFn &report;
     const YieldFn &yield;
+    Threads threads;
     // Folders already collected, so that a link back up the tree ends.
-    FolderIdSet &visited;
+    FileIdSet &visited;
     FolderTreeLoader::Snapshots *snapshots;
+
+    // Names a folder whose files are left out, when the walk loads files.
+    void noteUnreadable(const QString &folder, int error) const
+    {
+        if (snapshots)
+            snapshots->noteUnreadable(folder, error);
+    }
 };
 
 void yieldNow(const YieldFn &yield)
@@ -42,27 +51,17 @@ void yieldNow(const YieldFn &yield)
         yield();
 }
 
-// Why a folder met in a listing is not one now, in the system's words.
-QString gone(const QString &folder)
+// Why a folder met in a listing is not one now.
+int goneError(const QString &folder)
 {
     struct stat st {};
-    const int error = statPath(QFile::encodeName(folder), &st) == 0 ? ENOTDIR : errno;
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-bool isHiddenSystemFolder(const QByteArray &path)
-{
-    if (fsplatform::isRootFolder(path))
-        return false;
-    const int value = fsplatform::attributeValue(path);
-    return value == (Attribute::Directory | Attribute::Hidden | Attribute::System)
-        || value == (Attribute::Directory | Attribute::Hidden | Attribute::System | Attribute::Alias);
+    return statPath(QFile::encodeName(folder), &st) == 0 ? ENOTDIR : errno;
 }
 
 struct SubFolder
 {
     QString name;
-    fsplatform::FolderId id;
+    FileId id;
 };
 
 // One folder's listing as its reader gave it: what the walk needs of each
@@ -76,11 +75,10 @@ struct Listing
         fsplatform::EntryKind kind;
         fsplatform::EntryType type;
         bool hasId; // a folder whose identity could be read
-        fsplatform::FolderId id;
+        FileId id;
     };
     bool opened = false;
-    fsplatform::ListError error = fsplatform::ListError::None;
-    QByteArray errorText;
+    int error = 0; // of opening or reading the folder
     QByteArray names; // each one followed by a NUL
     std::vector<Entry> entries;
 };
@@ -91,119 +89,53 @@ Listing readListing(const QByteArray &encoded) noexcept
     Listing listing;
     try {
         fsplatform::DirectoryReader reader(encoded);
-        listing.opened = reader.error() == fsplatform::ListError::None;
-        while (const char *raw = listing.opened ? reader.next() : nullptr) {
-            const fsplatform::EntryKind kind = reader.kind();
-            const fsplatform::EntryType type = kind == fsplatform::EntryKind::Folder
-                ? fsplatform::EntryType::Folder
-                : kind == fsplatform::EntryKind::PlainFile ? fsplatform::EntryType::File
-                                                            : reader.type();
+        listing.opened = reader.error() == 0;
+        while (const char *raw = reader.next()) {
+            const fsplatform::EntryType type = reader.type();
             const qsizetype size = qsizetype(std::strlen(raw));
-            Listing::Entry entry{listing.names.size(), size, kind, type, false, {}};
+            Listing::Entry entry{listing.names.size(), size, reader.kind(), type, false, {}};
             if (type == fsplatform::EntryType::Folder && size <= fsplatform::MaxNameBytes)
                 entry.hasId = reader.folderId(entry.id);
             listing.names.append(raw, size + 1);
             listing.entries.push_back(entry);
         }
         listing.error = reader.error();
-        if (listing.error != fsplatform::ListError::None)
-            listing.errorText = reader.errorText();
-    } catch (...) {
-        listing.error = fsplatform::ListError::Other;
-        listing.errorText = QByteArrayLiteral("the folder could not be read");
+    } catch (const std::bad_alloc &) {
+        listing.error = ENOMEM;
     }
     return listing;
 }
 
-// Reads the folders of one level on two threads while the walk takes them
-// in order on its own: the kernel's reading of a large tree is most of the
-// walk, and it takes turns on the cores instead of waiting in line.
-class ReadAhead
+// The sub-folders in v's listing, in the listing's order; keeps what else
+// it lists in `snapshot`. Yields at each entry. A failure leaves those
+// found so far in `subs`.
+void collectSubFolders(const QString &v, const Listing &listing, const Walk &walk, std::vector<SubFolder> &subs,
+                       FolderSnapshot &snapshot)
 {
-public:
-    explicit ReadAhead(const QStringList &folders)
-    {
-        if (folders.size() < 2)
-            return;
-        m_listings.resize(size_t(folders.size()));
-        std::vector<std::promise<Listing>> promises(size_t(folders.size()));
-        for (size_t i = 0; i < promises.size(); ++i)
-            m_listings[i] = promises[i].get_future();
-        auto shared = std::make_shared<std::vector<std::promise<Listing>>>(std::move(promises));
-        for (int worker = 0; worker < kWorkers; ++worker) {
-            m_threads.emplace_back([this, shared, folders, worker] {
-                for (qsizetype i = worker; i < folders.size() && !m_stop; i += kWorkers) {
-                    (*shared)[size_t(i)].set_value(readListing(QFile::encodeName(folders.at(i))));
-                }
-            });
+    for (const Listing::Entry &entry : listing.entries) {
+        yieldNow(walk.yield);
+        const char *raw = listing.names.constData() + entry.nameAt;
+        if (entry.type == fsplatform::EntryType::File && walk.snapshots) {
+            snapshot.names.append(raw, entry.size + 1);
+            snapshot.kinds.push_back(entry.kind);
         }
+        if (entry.type != fsplatform::EntryType::Folder || entry.size > fsplatform::MaxNameBytes)
+            continue;
+        // Bad characters, "?", and bytes that no text can name again.
+        const QString name = entryName(raw, entry.size);
+        if (name.isNull() && walk.snapshots)
+            walk.snapshots->lostNames.append(QFile::encodeName(normalizeSeparators(v))
+                                             + QByteArray(raw, entry.size) + '/');
+        if (name.isNull() || hasBadNameChars(name) || !entry.hasId)
+            continue;
+        subs.push_back({name, entry.id});
     }
+}
 
-    ~ReadAhead()
-    {
-        m_stop = true;
-        for (std::thread &thread : m_threads)
-            thread.join();
-    }
-
-    ReadAhead(const ReadAhead &) = delete;
-    ReadAhead &operator=(const ReadAhead &) = delete;
-
-    // The listing of folders[i]; `wait` runs while it is being read. False
-    // when it is not read here.
-    bool take(qsizetype i, Listing &listing, const YieldFn &wait)
-    {
-        if (size_t(i) >= m_listings.size())
-            return false;
-        std::future<Listing> &future = m_listings[size_t(i)];
-        while (future.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-            yieldNow(wait);
-        listing = future.get();
-        return true;
-    }
-
-private:
-    static constexpr int kWorkers = 2;
-    std::vector<std::future<Listing>> m_listings;
-    std::vector<std::thread> m_threads;
-    std::atomic_bool m_stop = false;
-};
-
-// Lists the sub-folders of v into `found`, sorted by name. Returns why the
-// listing was refused, if it was; the ones already read are kept.
-fsplatform::ListError listSubFolders(const QString &v, const Listing &listing, Walk &walk, QStringList &found,
-                                     QByteArray &why)
+// Appends v's sub-folders to `found`, sorted by name, less the output
+// folder and folders collected before.
+void appendSubFolders(const QString &v, std::vector<SubFolder> &subs, Walk &walk, QStringList &found)
 {
-    if (!listing.opened) {
-        why = listing.errorText;
-        return listing.error;
-    }
-    std::vector<SubFolder> subs;
-    FolderSnapshot snapshot;
-    std::exception_ptr failure;
-    try {
-        for (const Listing::Entry &entry : listing.entries) {
-            yieldNow(walk.yield);
-            const char *raw = listing.names.constData() + entry.nameAt;
-            if (entry.type == fsplatform::EntryType::File && walk.snapshots) {
-                snapshot.names.append(raw, entry.size + 1);
-                snapshot.kinds.push_back(entry.kind);
-            }
-            if (entry.type != fsplatform::EntryType::Folder || entry.size > fsplatform::MaxNameBytes)
-                continue;
-            // Bad characters, "?", and bytes that no text can name again.
-            const QString name = entryName(raw, entry.size);
-            if (name.isNull() && walk.snapshots)
-                walk.snapshots->lostNames.append(QFile::encodeName(normalizeSeparators(v))
-                                                 + QByteArray(raw, entry.size) + '/');
-            if (name.isNull() || hasBadNameChars(name) || !entry.hasId)
-                continue;
-            subs.push_back({name, entry.id});
-        }
-    } catch (...) {
-        // The sub-folders read before the failure are kept.
-        failure = std::current_exception();
-    }
     std::sort(subs.begin(), subs.end(),
               [](const SubFolder &a, const SubFolder &b) { return nameLess(a.name, b.name); });
     for (SubFolder &sub : subs) {
@@ -216,13 +148,133 @@ fsplatform::ListError listSubFolders(const QString &v, const Listing &listing, W
         if (walk.visited.insert(sub.id).second)
             found.append(v + sub.name + nativeSeparator());
     }
+}
+
+// Lists the sub-folders of v into `found`. Returns the error number of a
+// listing that failed; the sub-folders read before a failure are kept.
+int listSubFolders(const QString &v, const Listing &listing, Walk &walk, QStringList &found)
+{
+    if (!listing.opened)
+        return listing.error;
+    std::vector<SubFolder> subs;
+    FolderSnapshot snapshot;
+    std::exception_ptr failure;
+    try {
+        collectSubFolders(v, listing, walk, subs, snapshot);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    appendSubFolders(v, subs, walk, found);
     if (failure)
         std::rethrow_exception(failure);
-    if (walk.snapshots && listing.error == fsplatform::ListError::None)
+    if (walk.snapshots && listing.error == 0)
         walk.snapshots->byFolder.insert(v, std::move(snapshot));
-    if (listing.error != fsplatform::ListError::None)
-        why = listing.errorText;
     return listing.error;
+}
+
+// The steps of one entry of a level start under the report guard: a
+// failure is reported and the entry goes on with its next step. From the
+// first listing on, the listing guard holds for the rest of the level: a
+// failure ends the work on the entry, silently, and the entry stays.
+class EntryGuard
+{
+public:
+    explicit EntryGuard(Guard &report) : m_report(report) {}
+
+    template<typename Body>
+    void step(int number, Body &&body)
+    {
+        if (m_listing)
+            body();
+        else
+            m_report.step(number, std::forward<Body>(body));
+    }
+    void armListingGuard() { m_listing = true; }
+
+private:
+    Guard &m_report;
+    bool m_listing = false;
+};
+
+// Steps 108 to 136 for entry `i` of the level, v: lists its sub-folders
+// into `found`. Returns the error number of a listing that failed.
+int listEntry(qsizetype i, const QString &v, ReadAhead<Listing> &ahead, EntryGuard &guard, Walk &walk,
+              QStringList &found)
+{
+    bool skip = false;
+    guard.step(108, [&] { skip = !isFolder(v); });
+    if (skip) {
+        // Gone, or something else put in its place, since it was met: its
+        // files are left out, and named.
+        walk.noteUnreadable(v, goneError(v));
+        return 0;
+    }
+    // Paths of any length are walked: their folders are opened a part at
+    // a time.
+    QByteArray encoded;
+    guard.step(110, [&] { encoded = QFile::encodeName(v); });
+    guard.step(114, [&] { yieldNow(walk.yield); });
+    guard.step(116, [&] { skip = fsplatform::isHiddenSystemFolder(encoded); });
+    if (skip)
+        return 0;
+    guard.armListingGuard();
+    return listSubFolders(v, ahead.take(i, walk.yield), walk, found);
+}
+
+// Step 106: lists every entry of `folders` into `found`. A folder whose
+// listing failed leaves its files out, and the user hears of it; one that
+// was refused or vanished also leaves `folders`.
+void listLevel(QStringList &folders, Guard &report, Walk &walk, QStringList &found)
+{
+    const QStringList entries = folders;
+    // The kernel's reading of a large tree is most of the walk: the helpers
+    // take turns on the cores while the walk goes through the listings.
+    ReadAhead<Listing> ahead(
+        entries.size(), [&entries](qsizetype i) { return readListing(QFile::encodeName(entries.at(i))); },
+        walk.threads == Threads::ReadAhead);
+    EntryGuard guard(report);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString &v = entries.at(i);
+        int error = 0;
+        try {
+            error = listEntry(i, v, ahead, guard, walk, found);
+        } catch (...) {
+            continue;
+        }
+        if (error == 0)
+            continue;
+        walk.noteUnreadable(v, error);
+        const fsplatform::ListError kind = fsplatform::listError(error);
+        if (kind == fsplatform::ListError::Denied || kind == fsplatform::ListError::NotFound) {
+            const qsizetype at = folders.indexOf(v);
+            if (at >= 0)
+                folders.removeAt(at);
+        }
+    }
+}
+
+// Steps 152 to 160: appends the entries of `found` to `folders`. The first
+// `own` of them are this level's, which are tested again; the rest the
+// deeper levels tested.
+void appendFound(QStringList &folders, const QStringList &found, qsizetype own, Guard &guard, Walk &walk)
+{
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const QString &x = found.at(i);
+        if (i >= own) {
+            folders.append(x);
+            continue;
+        }
+        bool keep = true;
+        guard.step(154, [&] { keep = isFolder(x); });
+        if (!keep) {
+            walk.noteUnreadable(x, goneError(x));
+            continue;
+        }
+        guard.step(156, [&] { yieldNow(walk.yield); });
+        guard.step(158, [&] { keep = !fsplatform::isHiddenSystemFolder(QFile::encodeName(x)); });
+        if (keep)
+            guard.step(160, [&] { folders.append(x); });
+    }
 }
 
 // Returns how many entries it appended to `folders`.
@@ -231,110 +283,37 @@ qsizetype walkLevel(QStringList &folders, bool recurse, Walk &walk)
     Guard guard(walk.report, kFolderWalkLocation);
     QStringList found;
     guard.step(104, [&] { found.clear(); });
-    // The report guard holds until the first listing; from then on the
-    // listing guard ends the work on an entry silently at a failure, and a
-    // refused or vanished folder leaves the list.
-    bool listingGuard = false;
-    auto run = [&](int number, const auto &body) {
-        if (listingGuard)
-            body();
-        else
-            guard.step(number, body);
-    };
-    guard.step(106, [&] {
-        const QStringList entries = folders;
-        ReadAhead ahead(entries);
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            const QString &v = entries.at(i);
-            fsplatform::ListError error = fsplatform::ListError::None;
-            QByteArray why;
-            try {
-                bool skip = false;
-                run(108, [&] { skip = !isFolder(v); });
-                if (skip) {
-                    // Gone, or something else put in its place, since it
-                    // was met: its files are left out, and named.
-                    if (walk.snapshots)
-                        walk.snapshots->noteUnreadable(v, gone(v));
-                    continue;
-                }
-                // Paths of any length are walked: their folders are opened
-                // a part at a time.
-                QByteArray encoded;
-                run(110, [&] { encoded = QFile::encodeName(v); });
-                run(114, [&] { yieldNow(walk.yield); });
-                run(116, [&] { skip = isHiddenSystemFolder(encoded); });
-                if (skip)
-                    continue;
-                listingGuard = true;
-                Listing listing;
-                if (!ahead.take(i, listing, walk.yield))
-                    listing = readListing(encoded);
-                error = listSubFolders(v, listing, walk, found, why);
-            } catch (...) {
-                error = fsplatform::ListError::Other;
-            }
-            // A folder that refused its listing, or vanished before it,
-            // leaves its files out, and the user hears of it.
-            if (walk.snapshots && error != fsplatform::ListError::None && !why.isEmpty())
-                walk.snapshots->noteUnreadable(v, QString::fromLocal8Bit(why));
-            if (error == fsplatform::ListError::Denied || error == fsplatform::ListError::NotFound) {
-                const qsizetype at = folders.indexOf(v);
-                if (at >= 0)
-                    folders.removeAt(at);
-            }
-        }
-    });
+    guard.step(106, [&] { listLevel(folders, guard, walk, found); });
     qsizetype deeper = 0;
     guard.step(150, [&] {
         if (recurse && !found.isEmpty())
             deeper = walkLevel(found, true, walk);
     });
-    const qsizetype own = found.size() - deeper;
     const qsizetype before = folders.size();
-    for (qsizetype i = 0; i < found.size(); ++i) {
-        const QString &x = found.at(i);
-        // Entries below the next level were tested by the deeper call.
-        if (i >= own) {
-            folders.append(x);
-            continue;
-        }
-        bool keep = true;
-        guard.step(154, [&] { keep = isFolder(x); });
-        if (!keep) {
-            if (walk.snapshots)
-                walk.snapshots->noteUnreadable(x, gone(x));
-            continue;
-        }
-        guard.step(156, [&] { yieldNow(walk.yield); });
-        guard.step(158, [&] { keep = !isHiddenSystemFolder(QFile::encodeName(x)); });
-        if (keep)
-            guard.step(160, [&] { folders.append(x); });
-    }
+    appendFound(folders, found, found.size() - deeper, guard, walk);
     return folders.size() - before;
 }
 
 } // namespace
 
 void walkFolders(QStringList &folders, bool recurse, const ReportFn &report, const YieldFn &yield,
-                 FolderTreeLoader::Snapshots *snapshots)
+                 Threads threads, FolderTreeLoader::Snapshots *snapshots)
 {
-    FolderIdSet ownVisited;
-    Walk walk{report, yield, snapshots ? snapshots->visited : ownVisited, snapshots};
+    FileIdSet ownVisited;
+    Walk walk{report, yield, threads, snapshots ? snapshots->visited : ownVisited, snapshots};
     // A folder an earlier walk of the same loader collected is left out.
     QStringList fresh;
     for (const QString &v : folders) {
-        fsplatform::FolderId id;
-        if (!fsplatform::folderId(QFile::encodeName(v), id) || walk.visited.insert(id).second
-            || !snapshots)
+        FileId id;
+        if (!fsplatform::folderId(QFile::encodeName(v), id) || walk.visited.insert(id).second || !snapshots)
             fresh.append(v);
     }
     folders = fresh;
     walkLevel(folders, recurse, walk);
 }
 
-void getSubDirectories2016(QStringList &folders, bool recurse, const ReportFn &report,
-                           const YieldFn &yield)
+void getSubDirectories2016(QStringList &folders, bool recurse, const ReportFn &report, const YieldFn &yield,
+                           Threads threads)
 {
-    walkFolders(folders, recurse, report, yield, nullptr);
+    walkFolders(folders, recurse, report, yield, threads, nullptr);
 }

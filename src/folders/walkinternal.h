@@ -6,6 +6,7 @@
 
 // Shared by the walk and the tree loader; not for the rest of the program.
 
+#include "core/fileid.h"
 #include "folders/folders.h"
 #include "folders/fsplatform.h"
 
@@ -14,8 +15,6 @@
 #include <QSet>
 
 #include <optional>
-
-#include <unordered_set>
 #include <vector>
 
 // What a walk read of one folder besides its sub-folders: the entries that
@@ -26,15 +25,6 @@ struct FolderSnapshot
     std::vector<fsplatform::EntryKind> kinds;
 };
 
-struct FolderIdHash
-{
-    size_t operator()(const fsplatform::FolderId &id) const noexcept
-    {
-        return std::hash<quint64>()(id.inode ^ (id.device * 0x9e3779b97f4a7c15ull));
-    }
-};
-using FolderIdSet = std::unordered_set<fsplatform::FolderId, FolderIdHash>;
-
 struct FolderTreeLoader::Snapshots
 {
     QHash<QString, FolderSnapshot> byFolder;
@@ -44,18 +34,18 @@ struct FolderTreeLoader::Snapshots
     QSet<QString> namedUnreadable;
     // Every folder the loader's walks collected: a tree met again, or one
     // inside a tree already walked, is not walked twice.
-    FolderIdSet visited;
+    FileIdSet visited;
     // The output folder, never walked when met inside a walked folder, and
     // where it was first met.
-    std::optional<fsplatform::FolderId> skipped;
+    std::optional<FileId> skipped;
     QString skippedAt;
 
     // Names a folder whose files are left out, once.
-    void noteUnreadable(const QString &folder, const QString &reason)
+    void noteUnreadable(const QString &folder, int error)
     {
         if (!namedUnreadable.contains(folder)) {
             namedUnreadable.insert(folder);
-            unreadable.append({folder, reason});
+            unreadable.append({folder, error});
         }
     }
 };
@@ -63,4 +53,4 @@ struct FolderTreeLoader::Snapshots
 // getSubDirectories2016, keeping each listed folder's reading in `snapshots`
 // when given.
 void walkFolders(QStringList &folders, bool recurse, const ReportFn &report, const YieldFn &yield,
-                 FolderTreeLoader::Snapshots *snapshots);
+                 Threads threads, FolderTreeLoader::Snapshots *snapshots);

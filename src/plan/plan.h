@@ -38,8 +38,9 @@ class Plan
 {
 public:
     Plan() = default;
-    // Both passes of the padding over `paths`, with To paths in `outputFolder`.
-    // `yield` runs every few thousand paths.
+    // The padding over `paths` in one pass: the common width and a row for
+    // each numbered name, with To paths in `outputFolder`. `yield` runs
+    // every few thousand paths.
     Plan(PathList paths, const QString &outputFolder, const YieldFn &yield = {},
          WidthRule rule = WidthRule::WholePath);
     Plan(const QStringList &paths, const QString &outputFolder, QChar sep = nativeSeparator(),

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 
 #include <cerrno>
 #include <csignal>
@@ -33,6 +34,11 @@ bool refusedBeforeStart(int error)
     return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP
         || error == ENOTSUP || error == EBADF || error == ETXTBSY || error == EPERM
         || error == ENOTTY;
+}
+
+CopyResult contentError(int error)
+{
+    return CopyResult::failed(CopyFailure::Content, error);
 }
 
 bool writeAll(int fd, const char *data, size_t size, off_t offset)
@@ -62,20 +68,19 @@ public:
     // The whole file. It stops at `size`, sparing the call that finds the
     // end. A size of 0 may be a pseudo-file whose content shows only when
     // read, and one read tells.
-    int whole(off_t size, bool sparse)
+    CopyResult whole(off_t size, bool sparse)
     {
         if (size == 0)
             return readWrite(0, -1);
         if (!(m_c.refused & Clone)) {
             if (::ioctl(m_out, FICLONE, m_in) == 0)
-                return 0;
+                return CopyResult::success();
             if (refusedBeforeStart(errno))
                 m_c.refused |= Clone;
         }
         if (sparse) {
-            const int result = extents(size);
-            if (result != EINVAL)
-                return result;
+            if (const std::optional<CopyResult> result = extents(size))
+                return *result;
         }
         return range(0, size);
     }
@@ -85,18 +90,21 @@ private:
 
     // Between chunks: the caller's turn; a stop ends the copy, and so does
     // a writer, who waits for it.
-    int pause()
+    CopyResult pause()
     {
         if (m_c.yield)
             m_c.yield();
         if (stopped())
-            return kCancelled;
-        return m_c.leased && !leaseHeld(m_in) ? kSourceWritten : 0;
+            return CopyResult::failed(CopyFailure::Cancelled);
+        if (m_c.leased && !leaseHeld(m_in))
+            return CopyResult::failed(CopyFailure::SourceWritten);
+        return CopyResult::success();
     }
 
     // Only the data of a file with holes, so holes stay holes. The size is
     // set, not filled: a source that shrank is caught by its changed size.
-    int extents(off_t size)
+    // Nothing when the file system cannot tell where the holes are.
+    std::optional<CopyResult> extents(off_t size)
     {
         off_t offset = 0;
         while (offset < size) {
@@ -105,35 +113,35 @@ private:
                 if (errno == ENXIO)
                     break;
                 if (offset == 0 && refusedBeforeStart(errno))
-                    return EINVAL;
-                return errno;
+                    return std::nullopt;
+                return contentError(errno);
             }
             off_t hole = ::lseek(m_in, data, SEEK_HOLE);
             if (hole < 0)
-                return errno;
+                return contentError(errno);
             hole = std::min(hole, size);
             if (data >= hole)
                 break;
-            if (const int error = range(data, hole - data))
-                return error;
+            if (const CopyResult copied = range(data, hole - data); !copied.ok)
+                return copied;
             offset = hole;
         }
-        return ::ftruncate(m_out, size) == 0 ? 0 : errno;
+        return ::ftruncate(m_out, size) == 0 ? CopyResult::success() : contentError(errno);
     }
 
     // `length` bytes from `offset`; a source that ends before is a short read.
-    int range(off_t offset, off_t length)
+    CopyResult range(off_t offset, off_t length)
     {
         off_t done = 0;
         for (const Way way : {CopyRange, SendFile}) {
             if (m_c.refused & way)
                 continue;
             if (way == SendFile && ::lseek(m_out, offset + done, SEEK_SET) < 0)
-                return errno;
+                return contentError(errno);
             for (;;) {
                 const off_t left = std::min(kChunk, length - done);
                 if (left == 0)
-                    return 0;
+                    return CopyResult::success();
                 loff_t from = offset + done;
                 loff_t to = offset + done;
                 const ssize_t n = way == CopyRange
@@ -142,27 +150,27 @@ private:
                 if (n > 0) {
                     done += n;
                     if (done < length) {
-                        if (const int stop = pause())
-                            return stop;
+                        if (const CopyResult paused = pause(); !paused.ok)
+                            return paused;
                     }
                     continue;
                 }
                 if (n == 0)
-                    return kShortRead;
+                    return CopyResult::failed(CopyFailure::ShortRead);
                 if (errno == EINTR)
                     continue;
                 if (done == 0 && refusedBeforeStart(errno)) {
                     m_c.refused |= way;
                     break;
                 }
-                return errno;
+                return contentError(errno);
             }
         }
         return readWrite(offset + done, length - done);
     }
 
     // `length` bytes from `offset`, or to the end when negative.
-    int readWrite(off_t offset, off_t length)
+    CopyResult readWrite(off_t offset, off_t length)
     {
         // An empty file, the common case here, needs no buffer.
         char first[512];
@@ -173,14 +181,14 @@ private:
             const size_t want = length < 0 ? size : size_t(std::min(off_t(size), length));
             const ssize_t n = ::pread(m_in, buffer, want, offset);
             if (n == 0)
-                return length < 0 ? 0 : kShortRead;
+                return length < 0 ? CopyResult::success() : CopyResult::failed(CopyFailure::ShortRead);
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                return errno;
+                return contentError(errno);
             }
             if (!writeAll(m_out, buffer, size_t(n), offset))
-                return errno;
+                return contentError(errno);
             if (buffer == first) {
                 if (!m_c.buffer)
                     m_c.buffer.reset(new char[kBuffer]);
@@ -193,11 +201,11 @@ private:
             sinceYield += n;
             if (sinceYield >= kChunk) {
                 sinceYield = 0;
-                if (const int stop = pause())
-                    return stop;
+                if (const CopyResult paused = pause(); !paused.ok)
+                    return paused;
             }
         }
-        return 0;
+        return CopyResult::success();
     }
 
     int m_in;
@@ -234,7 +242,7 @@ bool leaseHeld(int fd)
     return ::fcntl(fd, F_GETLEASE) == F_RDLCK;
 }
 
-int copyContent(int in, int out, off_t size, bool sparse, const ContentContext &context)
+CopyResult copyContent(int in, int out, off_t size, bool sparse, const ContentContext &context)
 {
     return ContentCopy(in, out, context).whole(size, sparse);
 }

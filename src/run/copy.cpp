@@ -9,18 +9,18 @@
 
 #include "core/failure.h"
 #include "core/fd.h"
+#include "core/fileid.h"
 #include "core/pathat.h"
-#include "core/paths.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,21 +29,6 @@
 using namespace copydetail;
 
 namespace {
-
-struct FileId
-{
-    dev_t device;
-    ino_t inode;
-    friend bool operator==(const FileId &, const FileId &) = default;
-};
-
-struct FileIdHash
-{
-    size_t operator()(const FileId &id) const noexcept
-    {
-        return std::hash<quint64>()(quint64(id.inode) ^ (quint64(id.device) * 0x9e3779b97f4a7c15ull));
-    }
-};
 
 bool sameTime(const struct timespec &a, const struct timespec &b)
 {
@@ -63,7 +48,7 @@ CopyResult sourceChanged(int in, const QByteArray &path, const struct stat &befo
         || !sameTime(after.st_ctim, before.st_ctim))
         return CopyResult::failed(CopyFailure::SourceChanged);
     struct stat now {};
-    if (statPath(path, &now) != 0 || now.st_dev != before.st_dev || now.st_ino != before.st_ino)
+    if (statPath(path, &now) != 0 || FileId::of(now) != FileId::of(before))
         return CopyResult::failed(CopyFailure::SourceChanged);
     return CopyResult::success();
 }
@@ -72,9 +57,6 @@ CopyResult sourceChanged(int in, const QByteArray &path, const struct stat &befo
 
 struct FileCopier::State
 {
-    // The folder a copy by path goes to, opened once.
-    QByteArray folderPath;
-    UniqueFd folder;
     std::unique_ptr<char[]> buffer;
     // Ways refused per pair of devices.
     struct Pair
@@ -140,7 +122,7 @@ struct FileCopier::State
 
     void placedNow(const struct stat &st, int tag)
     {
-        placed.insert_or_assign(FileId{st.st_dev, st.st_ino}, tag);
+        placed.insert_or_assign(FileId::of(st), tag);
         lastPlaced = st;
         written = true;
     }
@@ -150,7 +132,30 @@ struct FileCopier::State
         return std::find(devices.begin(), devices.end(), folderDevice) != devices.end();
     }
 
+    // The source of one copy, open.
+    struct Source
+    {
+        UniqueFd fd;
+        Lease lease = Lease::None;
+        struct stat st {};
+    };
+
     CopyResult keepsTarget(int dir, const char *name, const struct stat &source) const;
+    // A file stands at the destination: a success when the copy may
+    // replace it.
+    CopyResult mayReplace(int dir, const QByteArray &name, const struct stat &source,
+                          const CopyOptions &options) const;
+    // The file in `file` just got its name: remembered as placed and
+    // closed; a close that fails takes the name away again.
+    CopyResult named(UniqueFd &file, int dir, const QByteArray &name, int tag);
+    CopyResult openSource(const QByteArray &from, Source &source) const;
+    // Learns the device of the folder copied into.
+    CopyResult learnFolder(int dir);
+    std::optional<CopyResult> placeEmpty(const Source &source, int dir, const QByteArray &name, mode_t mode,
+                                         const CopyOptions &options);
+    CopyResult openTemporary(UniqueFd &out, TemporaryName &temporary, bool &unnamed, int dir, mode_t mode);
+    CopyResult copyContentOf(const Source &source, const QByteArray &from, int out, const CopyOptions &options);
+    CopyResult finishCopy(int out, const struct stat &source, const CopyOptions &options);
     int placeNew(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name);
     int placeOverReserved(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name);
     CopyResult copy(const QByteArray &from, int dir, const QByteArray &name,
@@ -183,10 +188,10 @@ CopyResult FileCopier::State::keepsTarget(int dir, const char *name,
         return CopyResult::failed(CopyFailure::TargetFolder);
     if (!S_ISREG(st.st_mode))
         return CopyResult::failed(CopyFailure::TargetNotFile);
-    const auto earlier = placed.find(FileId{st.st_dev, st.st_ino});
+    const auto earlier = placed.find(FileId::of(st));
     if (earlier != placed.end())
         return CopyResult::failed(CopyFailure::TargetPlaced, 0, earlier->second);
-    if (st.st_dev == source.st_dev && st.st_ino == source.st_ino)
+    if (FileId::of(st) == FileId::of(source))
         return CopyResult::failed(CopyFailure::TargetIsSource);
     if (!(st.st_mode & S_IWUSR))
         return CopyResult::failed(CopyFailure::TargetReadOnly);
@@ -195,67 +200,69 @@ CopyResult FileCopier::State::keepsTarget(int dir, const char *name,
     return CopyResult::success();
 }
 
-CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteArray &name,
-                                   const CopyOptions &options)
+// Opens the source and learns what it is, under a read lease where one is
+// had.
+CopyResult FileCopier::State::openSource(const QByteArray &from, Source &source) const
 {
-    if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
-        return CopyResult::failed(CopyFailure::NoName);
-
     // Non-blocking, so a FIFO put in the source's place cannot hang the run.
-    UniqueFd in(openPath(from, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!in.valid()) {
+    source.fd.reset(openPath(from, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!source.fd.valid()) {
         if (errno == ENOENT || errno == ENOTDIR)
             return CopyResult::failed(CopyFailure::SourceGone);
         return CopyResult::failed(CopyFailure::Source, errno);
     }
     // A copy of a file being written may hold no state the file ever had.
     // The lease comes first, so that the size read next is the one copied.
-    const Lease lease = takeReadLease(in.get());
-    if (lease == Lease::Written)
+    source.lease = takeReadLease(source.fd.get());
+    if (source.lease == Lease::Written)
         return CopyResult::failed(CopyFailure::SourceWritten);
-    struct stat st {};
-    if (::fstat(in.get(), &st) != 0)
+    if (::fstat(source.fd.get(), &source.st) != 0)
         return CopyResult::failed(CopyFailure::Source, errno);
-    if (!S_ISREG(st.st_mode))
+    if (!S_ISREG(source.st.st_mode))
         return CopyResult::failed(CopyFailure::SourceNotFile);
-    if (dir != knownFolder) {
-        struct stat folderStat {};
-        if (::fstat(dir, &folderStat) != 0)
-            return CopyResult::failed(CopyFailure::Folder, errno);
-        knownFolder = dir;
-        folderDevice = folderStat.st_dev;
+    return CopyResult::success();
+}
+
+CopyResult FileCopier::State::learnFolder(int dir)
+{
+    if (dir == knownFolder)
+        return CopyResult::success();
+    struct stat folderStat {};
+    if (::fstat(dir, &folderStat) != 0)
+        return CopyResult::failed(CopyFailure::Folder, errno);
+    knownFolder = dir;
+    folderDevice = folderStat.st_dev;
+    return CopyResult::success();
+}
+
+// An empty file is whole as soon as it exists, so it needs no temporary
+// when nothing stands at the destination. A file that only claims to be
+// empty (as pseudo-files do) shows content when read. Nothing: the copy
+// takes the usual way.
+std::optional<CopyResult> FileCopier::State::placeEmpty(const Source &source, int dir, const QByteArray &name,
+                                                        mode_t mode, const CopyOptions &options)
+{
+    char probe;
+    if (source.st.st_size != 0 || ::pread(source.fd.get(), &probe, 1, 0) != 0)
+        return std::nullopt;
+    if (options.watch) {
+        if (const int error = options.watch->placing(nullptr))
+            return CopyResult::failed(CopyFailure::Journal, error);
     }
+    UniqueFd empty(::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!empty.valid())
+        return std::nullopt;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, source.st.st_mtim};
+    ::futimens(empty.get(), times);
+    return named(empty, dir, name, options.tag);
+}
 
-    const mode_t mode = (st.st_mode & 0777) | S_IRUSR | S_IWUSR;
-
-    // An empty file is whole as soon as it exists, so it needs no
-    // temporary when nothing stands at the destination. A file that only
-    // claims to be empty (as pseudo-files do) shows content when read.
-    if (st.st_size == 0) {
-        char probe;
-        if (::pread(in.get(), &probe, 1, 0) == 0) {
-            if (options.watch) {
-                if (const int error = options.watch->placing(nullptr))
-                    return CopyResult::failed(CopyFailure::Journal, error);
-            }
-            UniqueFd empty(::openat(dir, name.constData(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-            if (empty.valid()) {
-                const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-                ::futimens(empty.get(), times);
-                remember(empty.get(), options.tag);
-                if (const int error = empty.close()) {
-                    ::unlinkat(dir, name.constData(), 0);
-                    return CopyResult::failed(CopyFailure::Content, error);
-                }
-                return CopyResult::success();
-            }
-        }
-    }
-
-    UniqueFd out;
-    TemporaryName temporary(dir);
-    bool unnamed = unnamedFiles && !lacks(namedOnly);
+// The file the copy is built in: unnamed where the file system has them,
+// else under a temporary name.
+CopyResult FileCopier::State::openTemporary(UniqueFd &out, TemporaryName &temporary, bool &unnamed, int dir,
+                                            mode_t mode)
+{
+    unnamed = unnamedFiles && !lacks(namedOnly);
     if (unnamed) {
         out.reset(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
         if (!out.valid()) {
@@ -267,8 +274,7 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
     }
     for (int attempt = 0; !out.valid() && attempt < 100; ++attempt) {
         QByteArray candidate = nextTemporaryName();
-        const int fd = ::openat(dir, candidate.constData(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::openat(dir, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             temporary.set(std::move(candidate));
             out.reset(fd);
@@ -278,67 +284,111 @@ CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteA
     }
     if (!out.valid())
         return CopyResult::failed(CopyFailure::Folder, EEXIST);
+    return CopyResult::success();
+}
 
+// The source's content into `out`, and proof that nothing wrote the source
+// meanwhile.
+CopyResult FileCopier::State::copyContentOf(const Source &source, const QByteArray &from, int out,
+                                            const CopyOptions &options)
+{
+    const struct stat &st = source.st;
     // Fewer blocks than the size: the file has holes (as cp judges it).
     const bool sparse = st.st_size > 0 && st.st_blocks * 512 < st.st_size;
-    const ContentContext context{refused(st.st_dev, folderDevice), buffer, options.yield,
-                                 options.cancel, lease == Lease::Held};
-    const int error = copyContent(in.get(), out.get(), st.st_size, sparse, context);
-    if (error == kCancelled)
-        return CopyResult::failed(CopyFailure::Cancelled);
-    if (error == kShortRead)
-        return CopyResult::failed(CopyFailure::ShortRead);
-    if (error == kSourceWritten || (lease == Lease::Held && !leaseHeld(in.get())))
+    const bool leased = source.lease == Lease::Held;
+    const ContentContext context{refused(st.st_dev, folderDevice), buffer, options.yield, options.cancel, leased};
+    const CopyResult copied = copyContent(source.fd.get(), out, st.st_size, sparse, context);
+    if (copied.failure == CopyFailure::Cancelled || copied.failure == CopyFailure::ShortRead)
+        return copied;
+    if (leased && !leaseHeld(source.fd.get()))
         return CopyResult::failed(CopyFailure::SourceWritten);
-    if (error)
-        return CopyResult::failed(CopyFailure::Content, error);
+    if (!copied.ok)
+        return copied;
     // Under a lease held to the end, nothing could write the file: no
     // writer had it open, none opened it, and a truncation breaks it too.
-    if (lease != Lease::Held) {
-        if (const CopyResult changed = sourceChanged(in.get(), from, st); !changed.ok)
-            return changed;
-    }
-    // Done with the source: a writer waiting for the lease goes on.
-    in.reset();
+    return leased ? CopyResult::success() : sourceChanged(source.fd.get(), from, st);
+}
 
+// The copy complete: the source's time kept, and the journal told before
+// the copy takes its name.
+CopyResult FileCopier::State::finishCopy(int out, const struct stat &source, const CopyOptions &options)
+{
     // Keep the modification time: people sort their copies by date too.
-    const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
-    ::futimens(out.get(), times);
+    const struct timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+    ::futimens(out, times);
     if (options.watch) {
         struct stat copy {};
-        if (::fstat(out.get(), &copy) != 0)
+        if (::fstat(out, &copy) != 0)
             return CopyResult::failed(CopyFailure::Content, errno);
         if (const int error = options.watch->placing(&copy))
             return CopyResult::failed(CopyFailure::Journal, error);
     }
-
-    return unnamed ? putUnnamed(out, dir, name, st, options)
-                   : putNamed(out, temporary, dir, name, st, options);
+    return CopyResult::success();
 }
 
-CopyResult FileCopier::State::putUnnamed(UniqueFd &out, int dir, const QByteArray &name,
-                                         const struct stat &source, const CopyOptions &options)
+CopyResult FileCopier::State::copy(const QByteArray &from, int dir, const QByteArray &name,
+                                   const CopyOptions &options)
 {
-    const int tag = options.tag;
-    // Nothing stands at the destination: naming the copy there is the
-    // whole step, and cannot replace a file that appeared meanwhile.
-    const int error = link(out.get(), dir, name.constData());
-    if (error == 0) {
-        remember(out.get(), tag);
-        if (const int closeError = out.close()) {
-            ::unlinkat(dir, name.constData(), 0);
-            return CopyResult::failed(CopyFailure::Content, closeError);
-        }
-        return CopyResult::success();
-    }
-    if (error != EEXIST)
-        return CopyResult::failed(CopyFailure::Folder, error);
+    if (name.isEmpty() || name == "." || name == ".." || name.contains('/'))
+        return CopyResult::failed(CopyFailure::NoName);
+    Source source;
+    if (const CopyResult opened = openSource(from, source); !opened.ok)
+        return opened;
+    if (const CopyResult known = learnFolder(dir); !known.ok)
+        return known;
+    const mode_t mode = (source.st.st_mode & 0777) | S_IRUSR | S_IWUSR;
+    if (const std::optional<CopyResult> empty = placeEmpty(source, dir, name, mode, options))
+        return *empty;
 
+    UniqueFd out;
+    TemporaryName temporary(dir);
+    bool unnamed = false;
+    if (const CopyResult opened = openTemporary(out, temporary, unnamed, dir, mode); !opened.ok)
+        return opened;
+    if (const CopyResult copied = copyContentOf(source, from, out.get(), options); !copied.ok)
+        return copied;
+    // Done with the source: a writer waiting for the lease goes on.
+    source.fd.reset();
+    if (const CopyResult finished = finishCopy(out.get(), source.st, options); !finished.ok)
+        return finished;
+    return unnamed ? putUnnamed(out, dir, name, source.st, options)
+                   : putNamed(out, temporary, dir, name, source.st, options);
+}
+
+CopyResult FileCopier::State::named(UniqueFd &file, int dir, const QByteArray &name, int tag)
+{
+    remember(file.get(), tag);
+    if (const int error = file.close()) {
+        ::unlinkat(dir, name.constData(), 0);
+        return CopyResult::failed(CopyFailure::Content, error);
+    }
+    return CopyResult::success();
+}
+
+CopyResult FileCopier::State::mayReplace(int dir, const QByteArray &name, const struct stat &source,
+                                         const CopyOptions &options) const
+{
     const CopyResult kept = keepsTarget(dir, name.constData(), source);
     if (!kept.ok)
         return kept;
     if (!options.replace)
         return CopyResult::failed(CopyFailure::TargetAppeared);
+    return CopyResult::success();
+}
+
+CopyResult FileCopier::State::putUnnamed(UniqueFd &out, int dir, const QByteArray &name,
+                                         const struct stat &source, const CopyOptions &options)
+{
+    // Nothing stands at the destination: naming the copy there is the
+    // whole step, and cannot replace a file that appeared meanwhile.
+    const int error = link(out.get(), dir, name.constData());
+    if (error == 0)
+        return named(out, dir, name, options.tag);
+    if (error != EEXIST)
+        return CopyResult::failed(CopyFailure::Folder, error);
+
+    if (const CopyResult replaceable = mayReplace(dir, name, source, options); !replaceable.ok)
+        return replaceable;
     TemporaryName temporary(dir);
     for (int attempt = 0; temporary.name().isEmpty() && attempt < 100; ++attempt) {
         QByteArray candidate = nextTemporaryName();
@@ -357,7 +407,6 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
                                        const QByteArray &name, const struct stat &source,
                                        const CopyOptions &options)
 {
-    const int tag = options.tag;
     struct stat there {};
     if (::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
         // Nothing there, as far as can be seen: every way of naming the
@@ -367,17 +416,14 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
             return CopyResult::failed(CopyFailure::Content, errno);
         const int error = placeNew(out, temporary, dir, name);
         if (error == 0) {
-            placedNow(written, tag);
+            placedNow(written, options.tag);
             return CopyResult::success();
         }
         if (error != EEXIST)
             return CopyResult::failed(CopyFailure::Folder, error);
     }
-    const CopyResult kept = keepsTarget(dir, name.constData(), source);
-    if (!kept.ok)
-        return kept;
-    if (!options.replace)
-        return CopyResult::failed(CopyFailure::TargetAppeared);
+    if (const CopyResult replaceable = mayReplace(dir, name, source, options); !replaceable.ok)
+        return replaceable;
     return replace(out, temporary, dir, name, options);
 }
 
@@ -435,7 +481,7 @@ int FileCopier::State::placeOverReserved(UniqueFd &out, TemporaryName &temporary
     const auto stillOwn = [&] {
         struct stat there {};
         return known && ::fstatat(dir, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0
-            && there.st_dev == own.st_dev && there.st_ino == own.st_ino && there.st_size == 0;
+            && FileId::of(there) == FileId::of(own) && there.st_size == 0;
     };
     if (!stillOwn())
         return EEXIST;
@@ -486,9 +532,9 @@ void FileCopier::setUnnamedFiles(bool allowed)
     m_state->unnamedFiles = allowed;
 }
 
-bool FileCopier::placed(quint64 device, quint64 inode, int *tag) const
+bool FileCopier::placed(const FileId &id, int *tag) const
 {
-    const auto found = m_state->placed.find(FileId{dev_t(device), ino_t(inode)});
+    const auto found = m_state->placed.find(id);
     if (found == m_state->placed.end())
         return false;
     if (tag)
@@ -512,47 +558,6 @@ CopyResult FileCopier::copy(const QString &source, int folder, const QByteArray 
     return m_state->copy(QFile::encodeName(source), folder, name, options);
 }
 
-CopyResult FileCopier::copy(const QString &source, const QString &destination,
-                            const YieldFn &yield)
-{
-    const QByteArray to = QFile::encodeName(destination);
-    const qsizetype slash = to.lastIndexOf('/');
-    const QByteArray folderPart = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/")
-                                                                           : to.left(slash);
-    State &s = *m_state;
-    if (!s.folder.valid() || folderPart != s.folderPath) {
-        s.folderPath = folderPart;
-        s.folder.reset(openPath(folderPart, O_PATH | O_DIRECTORY | O_CLOEXEC));
-        // The new folder may have the old one's descriptor number.
-        s.knownFolder = -1;
-        if (!s.folder.valid()) {
-            const int error = errno;
-            s.folderPath.clear();
-            if (error == ENOENT || error == ENOTDIR)
-                return CopyResult::failed(CopyFailure::FolderMissing);
-            return CopyResult::failed(CopyFailure::Folder, error);
-        }
-    }
-    CopyOptions options;
-    options.yield = yield;
-    return s.copy(QFile::encodeName(source), s.folder.get(), to.mid(slash + 1), options);
-}
-
-CopyResult copyFileReplacing(const QString &source, const QString &destination,
-                             const YieldFn &yield)
-{
-    FileCopier copier;
-    return copier.copy(source, destination, yield);
-}
-
-CopyResult copyFileChecked(const QString &source, const QString &destination,
-                           const YieldFn &yield)
-{
-    if (source.trimmed().isEmpty() || destination.trimmed().isEmpty())
-        return CopyResult::failed(CopyFailure::NoPath);
-    return copyFileReplacing(normalizeSeparators(source), normalizeSeparators(destination), yield);
-}
-
 namespace {
 
 QString withError(const QString &what, int error)
@@ -572,8 +577,6 @@ QString copyFailureText(const CopyResult &result)
     switch (result.failure) {
     case CopyFailure::None:
         return QString();
-    case CopyFailure::NoPath:
-        return QCoreApplication::translate("Copy", "no path given");
     case CopyFailure::NoName:
         return QCoreApplication::translate("Copy", "cannot write in the folder: no file name given");
     case CopyFailure::FolderMissing:

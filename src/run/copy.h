@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include "core/fileid.h"
 #include "core/yield.h"
 
 #include <QByteArray>
@@ -18,7 +19,6 @@
 // kept beside it; the words come only at the edge (copyFailureText).
 enum class CopyFailure : quint8 {
     None,
-    NoPath,         // a blank path
     NoName,         // the destination has no file name
     FolderMissing,  // the destination's folder does not exist
     Folder,         // the folder refused the file (error)
@@ -124,13 +124,10 @@ public:
     // caller keeps open (and the same folder) while the copier is in use.
     CopyResult copy(const QString &source, int folder, const QByteArray &name,
                     const CopyOptions &options = {});
-    // By path: the destination's folder is opened once and kept while the
-    // copies go there.
-    CopyResult copy(const QString &source, const QString &destination, const YieldFn &yield = {});
 
     // True when this copier placed the file with this identity; `tag`
     // receives the tag of that copy.
-    bool placed(quint64 device, quint64 inode, int *tag = nullptr) const;
+    bool placed(const FileId &id, int *tag = nullptr) const;
     // True when a copy was placed since the last call.
     bool takeWritten();
     // The file the last successful copy placed.
@@ -152,16 +149,6 @@ private:
 // A run calls it once per output folder, before its first copy. Returns
 // how many it removed.
 int removeAbandonedTemporaries(int folder);
-int removeAbandonedTemporaries(const QString &folder);
-
-// One copy with a copier of its own.
-CopyResult copyFileReplacing(const QString &source, const QString &destination,
-                             const YieldFn &yield = {});
-
-// As copyFileReplacing, after refusing blank paths; separators are
-// normalised first.
-CopyResult copyFileChecked(const QString &source, const QString &destination,
-                           const YieldFn &yield = {});
 
 namespace copydetail {
 // The name a temporary file of process `pid` on this machine gets.

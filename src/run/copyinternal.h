@@ -8,6 +8,7 @@
 // temporary names (temporaries.cpp) and the placement (copy.cpp).
 
 #include "core/yield.h"
+#include "run/copy.h"
 
 #include <QByteArray>
 
@@ -18,11 +19,6 @@
 #include <sys/types.h>
 
 namespace copydetail {
-
-// Failures the copier finds itself, kept apart from error numbers.
-constexpr int kShortRead = -1;
-constexpr int kCancelled = -2;
-constexpr int kSourceWritten = -3;
 
 // The ways of copying content, fastest first. The kernel may refuse each
 // for a pair of file systems before copying anything.
@@ -52,9 +48,10 @@ Lease takeReadLease(int fd);
 bool leaseHeld(int fd);
 
 // Copies `size` bytes of `in` to the same offsets of `out`; a source with
-// holes keeps them. Returns 0, an error number, kShortRead when the source
-// ends early, kSourceWritten when a writer broke its lease, or kCancelled.
-int copyContent(int in, int out, off_t size, bool sparse, const ContentContext &context);
+// holes keeps them. Fails with Content and the system's error, ShortRead
+// when the source ends early, SourceWritten when a writer broke its lease,
+// or Cancelled.
+CopyResult copyContent(int in, int out, off_t size, bool sparse, const ContentContext &context);
 
 // The name a fresh temporary gets; unique within the process.
 QByteArray nextTemporaryName();

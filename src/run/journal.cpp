@@ -46,9 +46,9 @@ void appendNumber(QByteArray &out, Number n)
 void appendStamp(QByteArray &out, const FileStamp &stamp)
 {
     out += '[';
-    appendNumber(out, stamp.device);
+    appendNumber(out, stamp.id.device);
     out += ',';
-    appendNumber(out, stamp.inode);
+    appendNumber(out, stamp.id.inode);
     out += ',';
     appendNumber(out, stamp.size);
     out += ',';
@@ -185,8 +185,8 @@ public:
         FileStamp stamp;
         if (parts.size() != 4)
             return stamp;
-        stamp.device = parts[0].toULongLong();
-        stamp.inode = parts[1].toULongLong();
+        stamp.id.device = parts[0].toULongLong();
+        stamp.id.inode = parts[1].toULongLong();
         stamp.size = parts[2].toLongLong();
         stamp.mtimeNs = parts[3].toLongLong();
         return stamp;
@@ -239,7 +239,7 @@ RunMode modeFrom(const QString &text)
 
 FileStamp FileStamp::of(const struct stat &st)
 {
-    return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+    return {FileId::of(st), qint64(st.st_size),
             qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
@@ -531,19 +531,8 @@ int JournalWriter::flush()
         m_buffer.clear();
         return m_error;
     }
-    const char *data = m_buffer.constData();
-    qsizetype left = m_buffer.size();
-    while (left > 0) {
-        const ssize_t n = ::write(m_fd.get(), data, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_error = n < 0 ? errno : EIO;
-            break;
-        }
-        data += n;
-        left -= n;
-    }
+    if (const int error = writeFully(m_fd.get(), m_buffer.constData(), size_t(m_buffer.size())))
+        m_error = error;
     // The room stays for the next lines.
     m_buffer.resize(0);
     return m_error;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/fd.h"
+#include "core/fileid.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,8 +18,7 @@
 // and what shows that its content changed since.
 struct FileStamp
 {
-    quint64 device = 0;
-    quint64 inode = 0;
+    FileId id;
     qint64 size = -1; // -1: not known
     qint64 mtimeNs = 0;
 
@@ -26,7 +26,7 @@ struct FileStamp
     bool known() const { return size >= 0; }
     bool sameFile(const FileStamp &other) const
     {
-        return known() && other.known() && device == other.device && inode == other.inode;
+        return known() && other.known() && id == other.id;
     }
     // The same file, and nothing shows that it was written to.
     bool unchanged(const FileStamp &now) const

@@ -4,6 +4,7 @@
 
 #include "run/run.h"
 
+#include "core/linesandmore.h"
 #include "core/pathat.h"
 #include "core/paths.h"
 #include "run/copy.h"
@@ -212,9 +213,9 @@ private:
         std::unique_ptr<char[]> buffer;
         const YieldFn yield = m_runner.m_hooks ? m_runner.m_hooks->yield : YieldFn();
         const copydetail::ContentContext context{refused, buffer, yield, nullptr};
-        const int error = copydetail::copyContent(in.get(), out.get(), old.st_size, false, context);
-        if (error)
-            return error < 0 ? EIO : error;
+        const CopyResult copied = copydetail::copyContent(in.get(), out.get(), old.st_size, false, context);
+        if (!copied.ok)
+            return copied.error ? copied.error : EIO;
         const struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
         ::futimens(out.get(), times);
         if (::fsync(out.get()) != 0 || ::fstat(out.get(), &kept) != 0)
@@ -280,7 +281,7 @@ RowOutcome Runner::check(int row)
         if (::fstatat(m_folder.get(), QFile::encodeName(m_plan.toName(row)).constData(), &st,
                       AT_SYMLINK_NOFOLLOW)
                 == 0
-            && S_ISREG(st.st_mode) && m_copier.placed(st.st_dev, st.st_ino, &earlier))
+            && S_ISREG(st.st_mode) && m_copier.placed(FileId::of(st), &earlier))
             outcome.check = {RowStatus::Clash, StatusDetail::None, earlier};
     }
     const RowStatus status = outcome.check.status;
@@ -334,7 +335,7 @@ RowOutcome Runner::rename(const JournalStep &step, int folder, const RowCheck &c
             outcome.check = {RowStatus::Exists, StatusDetail::None};
         return outcome;
     }
-    const dev_t device = dev_t(step.placed.device);
+    const dev_t device = dev_t(step.placed.id.device);
     const bool known = std::any_of(m_written.begin(), m_written.end(),
                                    [&](const auto &written) { return written.first == device; });
     if (!known)
@@ -628,8 +629,6 @@ QString notWrittenText(const Plan &plan, const std::vector<RowOutcome> &outcomes
     }
     if (named.isEmpty())
         return QString();
-    QString text = QCoreApplication::translate("Run", "These files were not written:\r") + named.join(QLatin1Char('\r'));
-    if (more > 0)
-        text += QStringLiteral("\r... and %1 more.").arg(more);
-    return text;
+    return QCoreApplication::translate("Run", "These files were not written:\r")
+        + linesAndMore(named, named.size() + more);
 }

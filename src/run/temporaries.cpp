@@ -10,13 +10,13 @@
 #include "core/fd.h"
 #include "core/ownednames.h"
 #include "core/pathat.h"
+#include "folders/fsplatform.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <csignal>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,37 +52,24 @@ TemporaryName::~TemporaryName()
 
 int removeAbandonedTemporaries(int folder)
 {
-    // A listing needs a descriptor of its own: the folder's may be a path
-    // handle, and reading moves its position.
-    UniqueFd fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid())
-        return 0;
-    DIR *listing = ::fdopendir(fd.get());
-    if (!listing)
-        return 0;
-    const int dir = fd.release();
+    fsplatform::DirectoryReader listing(folder);
     const uid_t self = ::geteuid();
     int removed = 0;
-    while (const dirent *entry = ::readdir(listing)) {
-        if (entry->d_name[0] != '.' || (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN))
+    while (const char *name = listing.next()) {
+        const fsplatform::EntryKind type = listing.kind();
+        if (name[0] != '.' || type == fsplatform::EntryKind::Folder || type == fsplatform::EntryKind::Other)
             continue;
         ownednames::Kind kind;
-        const pid_t owner = ownednames::owner(entry->d_name, &kind);
+        const pid_t owner = ownednames::owner(name, &kind);
         if (owner == 0 || owner == ::getpid() || !isProcessGone(owner))
             continue;
+        // A link is never one of ours.
         struct stat st {};
-        if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+        if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
             || st.st_uid != self || (kind == ownednames::Kind::CaseProbe && st.st_size != 0))
             continue;
-        if (::unlinkat(dir, entry->d_name, 0) == 0)
+        if (::unlinkat(folder, name, 0) == 0)
             ++removed;
     }
-    ::closedir(listing);
     return removed;
-}
-
-int removeAbandonedTemporaries(const QString &folder)
-{
-    const UniqueFd fd(openPath(QFile::encodeName(folder), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return fd.valid() ? removeAbandonedTemporaries(fd.get()) : 0;
 }

@@ -76,6 +76,8 @@ private slots:
     void statuses_data();
     void statuses();
     void changesAreSeen();
+    void keepsItsPlan_data();
+    void keepsItsPlan();
     void listedAgreesWithLive();
     void collectedKindsAgreeWithLive();
     void asAnotherUser_data();
@@ -232,13 +234,44 @@ void TestCheck::changesAreSeen()
 
     build(dir.path(), "ro:out/x01.bmp");
     QCOMPARE(checker.check(0).status, RowStatus::Protected);
-    // Zeros change the To the checker looks at.
+    // Zeros change the To the checker looks at, from the pass that has them.
     plan.addZero();
+    checker.refresh(plan);
     QCOMPARE(checker.check(1).status, RowStatus::New);
     build(dir.path(), "file:out/y010.bmp");
     QCOMPARE(checker.check(1).status, RowStatus::Replaces);
     QVERIFY(QFile::remove(dir.filePath("in/x1.bmp")));
     QCOMPARE(checker.check(0).status, RowStatus::NotAFile);
+}
+
+void TestCheck::keepsItsPlan_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("copies") << false << QStringList{"replaces x01.bmp", "new y10.bmp"};
+    QTest::newRow("inPlace") << true << QStringList{"new x01.bmp", "unchanged y10.bmp"};
+}
+
+void TestCheck::keepsItsPlan()
+{
+    // The caller's plan may be replaced while the checker still works on
+    // the one it was made with, as a preview refresh replaces it.
+    QFETCH(bool, inPlace);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    build(dir.path(), "file:in/x1.bmp");
+    build(dir.path(), "file:in/y10.bmp");
+    build(dir.path(), "file:out/x01.bmp");
+    auto plan = std::make_unique<Plan>(QStringList{dir.filePath("in/x1.bmp"), dir.filePath("in/y10.bmp")},
+                                       dir.filePath("out"));
+    plan->setInPlace(inPlace);
+    RowChecker checker(*plan, RowChecker::Mode::Listed);
+    plan = std::make_unique<Plan>(QStringList{dir.filePath("in/z5.bmp")}, dir.path());
+    QStringList seen;
+    for (int row = 0; row < checker.plan().count(); ++row)
+        seen << statusName(checker.check(row).status) + ' ' + checker.toName(row);
+    QCOMPARE(seen, expected);
 }
 
 void TestCheck::listedAgreesWithLive()

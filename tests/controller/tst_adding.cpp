@@ -277,24 +277,23 @@ void TestAdding::dropFolderTakesItsTreeInWalkOrder()
     QCOMPARE(fx.dialogs.shown.size(), 0);
 }
 
+// Only the wiring: the collect stage's cases, a file or folder met again
+// among them, are tst_collect's.
 void TestAdding::dropMixedPaths()
 {
     Fixture fx;
     makeFile(fx.path("X/x1.txt"));
     makeFile(fx.path("X/Y/y2.txt"));
-    makeFile(fx.path("Z/z3.txt"));
     makeFile(fx.path("~file4.txt"));
     QSignalSpy inserted(&fx.controller.files(), &QAbstractItemModel::rowsInserted);
 
-    // Dropped files go in as dropped, untested; each folder's tree follows
-    // in drop order. A file or folder met again, also inside a tree
-    // dropped before, goes in once.
-    fx.controller.dropPaths({fx.path("~file4.txt"), fx.path("gone5.txt"), fx.path("Z"), fx.path("X"),
-                             fx.path("Z") + "/", fx.path("X/Y"), fx.path("gone5.txt"), fx.path("X/x1.txt")});
+    // Dropped files go in as dropped; a folder's tree follows in drop order.
+    fx.controller.dropPaths({fx.path("~file4.txt"), fx.path("gone5.txt"), fx.path("X")});
     QCOMPARE(fx.controller.files().items().toStringList(),
-             fx.paths({"~file4.txt", "gone5.txt", "Z/z3.txt", "X/x1.txt", "X/Y/y2.txt"}));
+             fx.paths({"~file4.txt", "gone5.txt", "X/x1.txt", "X/Y/y2.txt"}));
     // A drop that loads quickly goes in as one batch.
     QCOMPARE(inserted.count(), 1);
+    QCOMPARE(fx.controller.preview().count(), fx.controller.files().count());
     QCOMPARE(fx.dialogs.shown.size(), 0);
 }
 

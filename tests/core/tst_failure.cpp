@@ -99,7 +99,8 @@ void TestErrorReport::failingStep()
 
     QCOMPARE(ran, (QStringList{"100", "102", "104"}));
     QCOMPARE(dialogs.texts(Kind::ErrorReport),
-             QStringList{errorReportText(description, Location::StartRenaming, 102)});
+             QStringList{description + "\r\nin Numeriq2021/08/31.Form1.PushButton2_Click at line 102\r\r"
+                         + kMailRequest + supportEmail()});
     QCOMPARE(dialogs.shown.size(), 1);
 }
 
@@ -116,9 +117,10 @@ void TestErrorReport::failureInLoop()
         guard.step(112, [&] { ++after; });
     }
     QCOMPARE(after, 5);
+    const QString where = "\r\nin Corvatile2021/08/31.AddFolder.GetSubDirectories2016 at line 110\r\r";
     QCOMPARE(dialogs.texts(Kind::ErrorReport),
-             (QStringList{errorReportText("pass 2", kFolderWalkLocation, 110),
-                          errorReportText("pass 4", kFolderWalkLocation, 110)}));
+             (QStringList{"pass 2" + where + kMailRequest + supportEmail(),
+                          "pass 4" + where + kMailRequest + supportEmail()}));
     QCOMPARE(guard.currentStep(), 112);
 }
 

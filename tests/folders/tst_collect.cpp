@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+
 #include <sys/stat.h>
 
 class TestCollect : public QObject
@@ -36,19 +38,30 @@ struct Collected
     CollectNotes notes;
 };
 
-Collected collect(const QStringList &paths, const QString &pattern = QStringLiteral("*.*"))
+Collected collect(const QStringList &paths, Threads threads = Threads::None)
 {
     Collected out;
     CollectHooks hooks;
     hooks.take = [&out](PathList &&files) { out.files += files.toStringList(); };
-    out.notes = collectPaths(paths, pattern, hooks);
+    hooks.threads = threads;
+    out.notes = collectPaths(paths, QStringLiteral("*.*"), hooks);
     return out;
 }
 
-// T/a1.txt, T/S/b2.txt, T/S/D/c3.txt, and L, a link to T/S.
+// Left out folders by their error numbers' names: "T/b/: ENOENT".
+QStringList unreadableLines(const QTemporaryDir &dir, const CollectNotes &notes)
+{
+    QStringList lines;
+    for (const UnreadableFolder &folder : notes.unreadable)
+        lines << folder.path.mid(dir.path().size() + 1) + ": " + QString::fromLatin1(strerrorname_np(folder.error));
+    return lines;
+}
+
+// T/a1.txt, T/~lock5.txt, T/S/b2.txt, T/S/D/c3.txt, and L, a link to T/S.
 void makeTree(const QTemporaryDir &dir)
 {
     makeFile(dir.filePath("T/a1.txt"));
+    makeFile(dir.filePath("T/~lock5.txt"));
     makeFile(dir.filePath("T/S/b2.txt"));
     makeFile(dir.filePath("T/S/D/c3.txt"));
     QVERIFY(QFile::link(dir.filePath("T/S"), dir.filePath("L")));
@@ -70,8 +83,10 @@ void TestCollect::eachFileOnce_data()
     QTest::addColumn<QStringList>("files");
 
     QTest::newRow("tree/ownFilesFirst") << QStringList{"T"} << QStringList{"T/a1.txt", "T/S/b2.txt", "T/S/D/c3.txt"};
-    // Dropped files go in untested, a missing one too.
-    QTest::newRow("files/asGiven") << QStringList{"gone4.txt", "T/a1.txt"} << QStringList{"gone4.txt", "T/a1.txt"};
+    // Dropped files go in untested, a missing one too, and one that its
+    // folder's loading leaves out for its "~".
+    QTest::newRow("files/asGiven") << QStringList{"gone4.txt", "T/~lock5.txt", "T/a1.txt"}
+                                   << QStringList{"gone4.txt", "T/~lock5.txt", "T/a1.txt"};
     QTest::newRow("twice/file") << QStringList{"T/a1.txt", "T/a1.txt"} << QStringList{"T/a1.txt"};
     QTest::newRow("twice/folder") << QStringList{"T", "T/"} << QStringList{"T/a1.txt", "T/S/b2.txt", "T/S/D/c3.txt"};
     QTest::newRow("twice/subFolderAfter") << QStringList{"T", "T/S"}
@@ -108,10 +123,12 @@ void TestCollect::eachFileOnce()
                     QFile::encodeName(dir.filePath("H/a1.txt")).constData()),
              0);
 
-    const Collected got = collect(under(dir, paths));
-    QCOMPARE(got.files, under(dir, files));
-    QCOMPARE(got.notes.lostNames, QList<QByteArray>());
-    QCOMPARE(got.notes.unreadable.size(), 0);
+    for (const Threads threads : {Threads::None, Threads::ReadAhead}) {
+        const Collected got = collect(under(dir, paths), threads);
+        QCOMPARE(got.files, under(dir, files));
+        QCOMPARE(got.notes.lostNames, QList<QByteArray>());
+        QCOMPARE(got.notes.unreadable.size(), 0);
+    }
 }
 
 void TestCollect::unreadableFoldersNamed()
@@ -127,16 +144,17 @@ void TestCollect::unreadableFoldersNamed()
 
     // Root reads every folder: a listing is refused only to another user.
     const std::optional<QString> seen = runInChild(ChildUser::Nobody, [&] {
-        const Collected got = collect({dir.filePath("T")});
-        QStringList lines = got.files;
-        for (const UnreadableFolder &folder : got.notes.unreadable)
-            lines << "unreadable " + folder.path + ": " + folder.reason;
+        QStringList lines;
+        for (const Threads threads : {Threads::None, Threads::ReadAhead}) {
+            const Collected got = collect({dir.filePath("T")}, threads);
+            lines << got.files << unreadableLines(dir, got.notes);
+        }
         return lines.join('\n');
     });
     QVERIFY(seen);
-    QCOMPARE(seen->split('\n'), (under(dir, {"T/a1.txt", "T/Open/d4.txt"})
-                                 << "unreadable " + dir.filePath("T/Locked/") + ": Permission denied"
-                                 << "unreadable " + dir.filePath("T/Open/Locked/") + ": Permission denied"));
+    const QStringList once = under(dir, {"T/a1.txt", "T/Open/d4.txt"}) << "T/Locked/: EACCES"
+                                                                       << "T/Open/Locked/: EACCES";
+    QCOMPARE(seen->split('\n'), once + once);
 }
 
 void TestCollect::vanishedFoldersNamed_data()
@@ -145,11 +163,9 @@ void TestCollect::vanishedFoldersNamed_data()
     QTest::addColumn<bool>("byAFile"); // a file put in its place
     QTest::addColumn<QStringList>("named");
 
-    const QString gone = "No such file or directory";
-    QTest::newRow("beforeItsListing") << "listing" << false << QStringList{"T/b/: " + gone};
-    QTest::newRow("beforeItsFiles") << "files" << false << QStringList{"T/b/: " + gone, "T/b/c/: " + gone};
-    QTest::newRow("replacedByAFile") << "files" << true
-                                     << QStringList{"T/b/: Not a directory", "T/b/c/: Not a directory"};
+    QTest::newRow("beforeItsListing") << "listing" << false << QStringList{"T/b/: ENOENT"};
+    QTest::newRow("beforeItsFiles") << "files" << false << QStringList{"T/b/: ENOENT", "T/b/c/: ENOENT"};
+    QTest::newRow("replacedByAFile") << "files" << true << QStringList{"T/b/: ENOTDIR", "T/b/c/: ENOTDIR"};
 }
 
 // T/b is renamed while T is walked, once T has been read, or once the walk
@@ -192,10 +208,7 @@ void TestCollect::vanishedFoldersNamed()
 
     QVERIFY(moved);
     QCOMPARE(out.files, under(dir, {"T/a/a1.txt"}));
-    QStringList unreadable;
-    for (const UnreadableFolder &folder : out.notes.unreadable)
-        unreadable << folder.path.mid(dir.path().size() + 1) + ": " + folder.reason;
-    QCOMPARE(unreadable, named);
+    QCOMPARE(unreadableLines(dir, out.notes), named);
 }
 
 void TestCollect::outputFolderLeftOut_data()

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Listing by pattern, the file tests and attribute values on real files.
+// Listing by pattern, the file test and attribute values on real files.
 #include "core/failure.h"
 #include "folders/folders.h"
 #include "folders/wildcard.h"
@@ -190,7 +190,7 @@ void TestFolderListing::refusedListingFails()
 void TestFolderListing::fileTest_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("listed");
 
     const QString dir = m_dir.path() + "/filetest";
     QVERIFY(QDir().mkpath(dir + "/folder"));
@@ -201,26 +201,21 @@ void TestFolderListing::fileTest_data()
     QVERIFY(::mkfifo(QFile::encodeName(dir + "/pipe").constData(), 0644) == 0);
     makeFile(dir + "/" + QChar(0xFFFD));
 
+    // A file is one that opens with no access rights requested.
     QTest::newRow("file/plain") << "file.txt" << true;
     QTest::newRow("file/replacement character") << QString(QChar(0xFFFD)) << true;
     QTest::newRow("file/no rights at all") << "norights.txt" << true;
     QTest::newRow("file/through a link") << "link.txt" << true;
     QTest::newRow("not/folder") << "folder" << false;
-    QTest::newRow("not/folder with separator") << "folder/" << false;
     QTest::newRow("not/link to a folder") << "folderlink" << false;
     QTest::newRow("not/fifo") << "pipe" << false;
-    QTest::newRow("not/missing") << "missing.txt" << false;
-    QTest::newRow("not/file used as a folder") << "file.txt/x" << false;
-    // Encoded as U+FFFD, a lone surrogate would find the file above.
-    QTest::newRow("not/lone surrogate") << QString(QChar(0xD800)) << false;
 }
 
 void TestFolderListing::fileTest()
 {
     QFETCH(QString, name);
-    QFETCH(bool, existing);
-    QCOMPARE(isExistingFile(m_dir.path() + "/filetest/" + name), existing);
-    QCOMPARE(isExistingFile(QString()), false);
+    QFETCH(bool, listed);
+    QCOMPARE(listFilesByPattern(m_dir.path() + "/filetest", "*").contains(name), listed);
 }
 
 void TestFolderListing::attributes_data()

@@ -30,11 +30,11 @@ void makeFolders(const QString &root, const QStringList &relative)
 
 // Walks from `root` + "/" and gives the entries relative to `root`, so that
 // "" stands for the starting entry.
-QStringList walkFrom(const QString &root, ScriptedDialogs &dialogs, int *yields = nullptr)
+QStringList walkFrom(const QString &root, ScriptedDialogs &dialogs, Threads threads, int *yields = nullptr)
 {
     QStringList folders{root + "/"};
     int count = 0;
-    getSubDirectories2016(folders, true, dialogs.reporter(), [&] { ++count; });
+    getSubDirectories2016(folders, true, dialogs.reporter(), [&] { ++count; }, threads);
     if (yields)
         *yields = count;
     QStringList relative;
@@ -87,12 +87,15 @@ void TestFolderWalk::breadthFirstOrder()
     // Files beside the folders are not folders.
     QFile(dir.path() + "/A/file").open(QIODevice::WriteOnly);
 
-    ScriptedDialogs dialogs;
-    int yields = 0;
-    QCOMPARE(walkFrom(dir.path() + "/A", dialogs, &yields), expected);
-    QCOMPARE(dialogs.shown.size(), 0);
-    // Between items: at least once per folder listed and once per one found.
-    QVERIFY2(yields >= 2 * expected.size() - 1, qPrintable(QString::number(yields)));
+    // Read one after another, or ahead on helper threads: the same order.
+    for (const Threads threads : {Threads::None, Threads::ReadAhead}) {
+        ScriptedDialogs dialogs;
+        int yields = 0;
+        QCOMPARE(walkFrom(dir.path() + "/A", dialogs, threads, &yields), expected);
+        QCOMPARE(dialogs.shown.size(), 0);
+        // Between items: at least once per folder listed and once per one found.
+        QVERIFY2(yields >= 2 * expected.size() - 1, qPrintable(QString::number(yields)));
+    }
 }
 
 void TestFolderWalk::missingStartStaysAndIsNotWalked()
@@ -115,8 +118,10 @@ void TestFolderWalk::linksNeverVisitTwice()
     makeLink(dir.path() + "/Outside", a + "/L"); // a folder elsewhere
     makeLink(a + "/B/C", a + "/D/again");   // a deeper second way to C
 
-    ScriptedDialogs dialogs;
-    QCOMPARE(walkFrom(a, dialogs), (QStringList{"", "B/", "D/", "L/", "B/C/", "L/Y/"}));
+    for (const Threads threads : {Threads::None, Threads::ReadAhead}) {
+        ScriptedDialogs dialogs;
+        QCOMPARE(walkFrom(a, dialogs, threads), (QStringList{"", "B/", "D/", "L/", "B/C/", "L/Y/"}));
+    }
 }
 
 void TestFolderWalk::badNamesLeftOutWithTheirTrees()
@@ -132,7 +137,7 @@ void TestFolderWalk::badNamesLeftOutWithTheirTrees()
     QVERIFY(::mkdir(raw.constData(), 0755) == 0);
 
     ScriptedDialogs dialogs;
-    const QStringList walked = walkFrom(a, dialogs);
+    const QStringList walked = walkFrom(a, dialogs, Threads::None);
     QVERIFY(::rmdir(raw.constData()) == 0); // the fixture's clean-up cannot name it
     const QString good = QString::fromUtf8("caf\xc3\xa9 \xe2\x80\x99s/");
     QCOMPARE(walked, (QStringList{"", good, good + "below/"}));
@@ -185,11 +190,14 @@ void TestFolderWalk::refusedFoldersLeftOut()
     QVERIFY(::chmod(QFile::encodeName(dir.path() + "/closedstart").constData(), 0) == 0);
 
     const std::optional<QString> result = runInChild(ChildUser::Nobody, [&] {
-        ScriptedDialogs dialogs;
-        QStringList out = walkFrom(r, dialogs);
-        QStringList closedStart{dir.path() + "/closedstart/"};
-        getSubDirectories2016(closedStart, true, dialogs.reporter(), {});
-        out << "|" << closedStart << QString::number(dialogs.shown.size());
+        QStringList out;
+        for (const Threads threads : {Threads::None, Threads::ReadAhead}) {
+            ScriptedDialogs dialogs;
+            out << walkFrom(r, dialogs, threads);
+            QStringList closedStart{dir.path() + "/closedstart/"};
+            getSubDirectories2016(closedStart, true, dialogs.reporter(), {}, threads);
+            out << "|" << closedStart << QString::number(dialogs.shown.size()) << "||";
+        }
         return out.join('\n');
     });
     for (const char *closed : {"a", "c", "d/e", "h"})
@@ -200,8 +208,8 @@ void TestFolderWalk::refusedFoldersLeftOut()
 
     // Refused folders go with everything below them; their siblings stay;
     // a refused starting folder leaves the list empty; nothing is shown.
-    QCOMPARE(result->split('\n'),
-             (QStringList{"", "b/", "d/", "b/y/", "d/g/", "|", "0"}));
+    const QStringList once{"", "b/", "d/", "b/y/", "d/g/", "|", "0", "||"};
+    QCOMPARE(result->split('\n'), once + once);
 }
 
 void TestFolderWalk::failuresUnderBothGuards()

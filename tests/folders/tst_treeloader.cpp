@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,13 +23,14 @@
 
 namespace {
 
-// The loaders' rule taken one file at a time.
+// The loaders' rule taken one file at a time (the listing has passed each
+// through the file test).
 QStringList oneAtATime(const QString &v, const QString &pattern)
 {
     QStringList out;
     for (const QString &name : listFilesByPattern(v, pattern)) {
         const QString p = v + name;
-        if (!name.startsWith('~') && isExistingFile(p) && attributeValue(p) != 34)
+        if (!name.startsWith('~') && attributeValue(p) != 34)
             out << normalizeSeparators(p);
     }
     return out;
@@ -87,10 +89,11 @@ void TestTreeLoader::sameAsOneFileAtATime()
     const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
     QVERIFY(fd >= 0);
     ::close(fd);
+    const auto unlinkRaw = qScopeGuard([&] { ::unlink(raw.constData()); }); // the fixture's clean-up cannot name it
 
     ScriptedDialogs dialogs;
     QStringList walked{dir.path() + "/T/"};
-    getSubDirectories2016(walked, true, dialogs.reporter(), {});
+    getSubDirectories2016(walked, true, dialogs.reporter(), {}, Threads::None);
     QStringList expected;
     for (const QString &v : walked)
         expected << oneAtATime(v, pattern);
@@ -98,36 +101,35 @@ void TestTreeLoader::sameAsOneFileAtATime()
     // From the walk's own reading, and from a fresh one.
     FolderTreeLoader loader;
     QStringList folders{dir.path() + "/T/"};
-    loader.walk(folders, dialogs.reporter(), {});
+    loader.walk(folders, dialogs.reporter(), {}, Threads::None);
     QStringList loaded, reread;
     for (const QString &v : folders) {
-        loaded << loader.filesToLoad(v, pattern).toStringList();
-        reread << loader.filesToLoad(v, pattern).toStringList();
+        loaded << loader.filesToLoad(v, pattern).files.toStringList();
+        reread << loader.filesToLoad(v, pattern).files.toStringList();
     }
-    // Shared by two threads and handed on in order, with a folder gone
-    // since the walk among them.
-    FolderTreeLoader each;
-    QStringList eachFolders{dir.path() + "/T/"};
-    each.walk(eachFolders, dialogs.reporter(), {});
-    eachFolders.insert(1, dir.path() + "/T/gone/");
-    QStringList handed;
-    QStringList order;
-    each.filesToLoadEach(eachFolders, pattern, true,
-                         [&](const QString &v, PathList &&files, std::vector<bool> &&plain, const Failure *failure) {
-                             order << v;
-                             if (failure || plain.size() != size_t(files.size()))
-                                 handed << "unexpected at " + v;
-                             handed << files.toStringList();
-                         });
-    ::unlink(raw.constData()); // the fixture's clean-up cannot name it
-
-    QCOMPARE(order, eachFolders);
-    QCOMPARE(handed, expected);
-    // The folder gone since the walk is named, its files left out.
-    QCOMPARE(each.unreadableFolders().size(), 1);
-    QCOMPARE(each.unreadableFolders().first().path, dir.path() + "/T/gone/");
-    // The first loader read every folder twice, so it named the file twice.
-    QCOMPARE(each.lostNames(), loader.lostNames().isEmpty() ? QList<QByteArray>() : QList<QByteArray>{raw});
+    // Folder by folder, on the caller's thread or worked out ahead on two
+    // others, with a folder gone since the walk among them.
+    for (const Threads threads : {Threads::None, Threads::ReadAhead}) {
+        FolderTreeLoader each;
+        QStringList eachFolders{dir.path() + "/T/"};
+        each.walk(eachFolders, dialogs.reporter(), {}, threads);
+        eachFolders.insert(1, dir.path() + "/T/gone/");
+        FolderTreeLoader::EachFolder files(each, eachFolders, pattern, true, threads);
+        QStringList handed;
+        for (qsizetype i = 0; i < eachFolders.size(); ++i) {
+            const FolderFiles got = files.take(i, {});
+            if (got.error != 0 || got.plain.size() != size_t(got.files.size()))
+                handed << "unexpected at " + eachFolders.at(i);
+            handed << got.files.toStringList();
+        }
+        QCOMPARE(handed, expected);
+        // The folder gone since the walk is named, its files left out.
+        QCOMPARE(each.unreadableFolders().size(), 1);
+        QCOMPARE(each.unreadableFolders().first().path, dir.path() + "/T/gone/");
+        QCOMPARE(each.unreadableFolders().first().error, ENOENT);
+        // The first loader read every folder twice, so it named the file twice.
+        QCOMPARE(each.lostNames(), loader.lostNames().isEmpty() ? QList<QByteArray>() : QList<QByteArray>{raw});
+    }
     QCOMPARE(folders, walked);
     QCOMPARE(loaded, expected);
     QCOMPARE(reread, expected);
@@ -151,9 +153,9 @@ void TestTreeLoader::folderThatCannotBeSearched()
         ScriptedDialogs dialogs;
         FolderTreeLoader loader;
         QStringList folders{t + "/"};
-        loader.walk(folders, dialogs.reporter(), {});
+        loader.walk(folders, dialogs.reporter(), {}, Threads::None);
         QStringList out{QString::number(folders.size())};
-        out << loader.filesToLoad(t + "/", "*.*").toStringList() << "|" << oneAtATime(t + "/", "*.*");
+        out << loader.filesToLoad(t + "/", "*.*").files.toStringList() << "|" << oneAtATime(t + "/", "*.*");
         return out.join('\n');
     });
     if (!result)
@@ -191,10 +193,10 @@ void TestTreeLoader::lostNames()
     ScriptedDialogs dialogs;
     FolderTreeLoader loader;
     QStringList folders{dir.path() + "/T/"};
-    loader.walk(folders, dialogs.reporter(), {});
+    loader.walk(folders, dialogs.reporter(), {}, Threads::None);
     QStringList loaded;
     for (const QString &v : folders)
-        loaded << loader.filesToLoad(v, pattern).toStringList();
+        loaded << loader.filesToLoad(v, pattern).files.toStringList();
 
     QByteArrayList expected;
     for (const QByteArray &name : lost)

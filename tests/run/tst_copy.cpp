@@ -59,12 +59,31 @@ struct stat statOf(const QString &path)
 // Larger than the copy's chunk, so data of this size spans several.
 constexpr qint64 kChunk = qint64(8) << 20;
 
+// The folder of `path`, open as a run holds its output folder.
+UniqueFd folderOf(const QString &path)
+{
+    return UniqueFd(::open(QFile::encodeName(QFileInfo(path).path()).constData(),
+                           O_PATH | O_DIRECTORY | O_CLOEXEC));
+}
+
+// One copy to `target` with a copier of its own.
 CopyResult copyWith(bool unnamed, const QString &source, const QString &target,
                     const YieldFn &yield = {})
 {
+    const UniqueFd folder = folderOf(target);
+    if (!folder.valid())
+        return CopyResult::failed(CopyFailure::FolderMissing);
     FileCopier copier;
     copier.setUnnamedFiles(unnamed);
-    return copier.copy(source, target, yield);
+    CopyOptions options;
+    options.yield = yield;
+    return copier.copy(source, folder.get(), QFile::encodeName(QFileInfo(target).fileName()), options);
+}
+
+int removeTemporariesIn(const QString &folder)
+{
+    const UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return fd.valid() ? removeAbandonedTemporaries(fd.get()) : -1;
 }
 
 bool isTemporary(const QString &name)
@@ -216,7 +235,7 @@ void TestCopy::modeAndTime()
     const struct timespec times[2] = {{0, UTIME_OMIT}, {981173106, 123456789}};
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), times, 0), 0);
 
-    const CopyResult result = copyFileReplacing(source, target);
+    const CopyResult result = copyWith(true, source, target);
     QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
     const struct stat st = statOf(target);
     QCOMPARE(int(st.st_mode & 07777), copyMode);
@@ -231,13 +250,9 @@ void TestCopy::checks_data()
     QTest::addColumn<QString>("destination");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("blank/source") << "   " << "%1/out/b.txt" << "no path given";
-    QTest::newRow("blank/destination") << "%1/in/a.txt" << "" << "no path given";
     QTest::newRow("source/missing") << "%1/in/gone.txt" << "%1/out/b.txt"
                                     << "the source file no longer exists";
     QTest::newRow("source/folder") << "%1/in" << "%1/out/b.txt" << "the source is not a file";
-    QTest::newRow("destination/missingFolder") << "%1/in/a.txt" << "%1/nowhere/b.txt"
-                                               << "the folder does not exist";
     QTest::newRow("destination/isFolder") << "%1/in/a.txt" << "%1/out/sub"
                                           << "cannot replace the file: a folder stands at the destination";
     // Write protection stays whoever runs the copy, root included.
@@ -276,7 +291,7 @@ void TestCopy::checks()
     QStringList expected = entries(dir.filePath("out"));
 
     const CopyResult result =
-        copyFileChecked(source.replace("%1", dir.path()), destination.replace("%1", dir.path()));
+        copyWith(true, source.replace("%1", dir.path()), destination.replace("%1", dir.path()));
     QCOMPARE(copyFailureText(result), reason);
     QCOMPARE(result.ok, reason.isEmpty());
     if (result.ok) {
@@ -535,7 +550,7 @@ void TestCopy::killedCopy()
     if (targetExists)
         QCOMPARE(readFile(target), QByteArray("old"));
 
-    QCOMPARE(removeAbandonedTemporaries(dir.filePath("out")), int(temporaries));
+    QCOMPARE(removeTemporariesIn(dir.filePath("out")), int(temporaries));
     QCOMPARE(entries(dir.filePath("out")), before);
     const CopyResult result = copyWith(unnamed, source, target);
     QVERIFY2(result.ok, qPrintable(copyFailureText(result)));
@@ -652,8 +667,7 @@ void TestCopy::changingSource()
                 ::rename(QFile::encodeName(dir.filePath("in/other.bin")).constData(), path.constData());
             }
         };
-        FileCopier copier;
-        const CopyResult result = copier.copy(source, dir.filePath("out/x1.bin"), hook);
+        const CopyResult result = copyWith(true, source, dir.filePath("out/x1.bin"), hook);
         if (pauses == 0 && change != "none" && !change.endsWith("Before"))
             return QStringLiteral("cloned whole");
         return copyFailureText(result) + '|' + entries(dir.filePath("out")).join(',') + '|'
@@ -802,7 +816,7 @@ void TestCopy::abandonedTemporaries()
         }
     }
 
-    QCOMPARE(removeAbandonedTemporaries(dir.path()), removed ? 1 : 0);
+    QCOMPARE(removeTemporariesIn(dir.path()), removed ? 1 : 0);
     QStringList expected{"kept.txt"};
     if (!removed)
         expected << QFile::decodeName(name);

@@ -38,7 +38,13 @@ inline std::optional<QString> runInChild(ChildUser user, const std::function<QSt
                 || ::setresuid(nobody, nobody, nobody) != 0)
                 ::_exit(2);
         }
-        const QByteArray out = body().toUtf8();
+        // Nothing may leave the body: the child would go on with the tests.
+        QByteArray out;
+        try {
+            out = body().toUtf8();
+        } catch (...) {
+            ::_exit(4);
+        }
         for (qsizetype done = 0; done < out.size();) {
             const ssize_t n = ::write(fds[1], out.constData() + done, size_t(out.size() - done));
             if (n <= 0)

@@ -37,7 +37,7 @@ public:
     // Error reports of a stage, recorded like the controller's.
     ReportFn reporter()
     {
-        return [this](const QString &text) { errorReport(text); };
+        return [this](const ErrorReport &report) { errorReport(report.text()); };
     }
 
     void setApplicationTitle(const QString &title) override { m_title = title; }
