@@ -351,7 +351,7 @@ struct RowChecker::Impl
     // a name too long. Forms the To name only where it needs it.
     std::optional<RowCheck> checkToName(const Plan &plan, int row, QStringView fromName);
     // What stands at To in the output folder.
-    RowCheck checkTo(const Plan &plan, int row, QStringView fromName, Source &source);
+    RowCheck checkTo(const Plan &plan, int row, QStringView fromName, Source &source, bool lookAtTo);
     const QString &toNameOf(const Plan &plan, int row);
     // Fills encodedTo with row's To name unless it already holds it.
     void encodeTo(const Plan &plan, int row);
@@ -528,6 +528,16 @@ bool RowChecker::caseInsensitive() const
 
 RowCheck RowChecker::check(int row)
 {
+    return check(row, true);
+}
+
+RowCheck RowChecker::checkExceptTo(int row)
+{
+    return check(row, false);
+}
+
+RowCheck RowChecker::check(int row, bool lookAtTo)
+{
     if (m_inPlace)
         return m_inPlace->check(row);
     d->toNameRow = -1;
@@ -542,7 +552,7 @@ RowCheck RowChecker::check(int row)
         return *refused;
     if (const std::optional<RowCheck> decided = d->checkToName(m_plan, row, fromName))
         return *decided;
-    return d->checkTo(m_plan, row, fromName, source);
+    return d->checkTo(m_plan, row, fromName, source, lookAtTo);
 }
 
 void RowChecker::Impl::enterFromFolder(const Plan &plan, int row)
@@ -636,13 +646,13 @@ void RowChecker::Impl::encodeTo(const Plan &plan, int row)
     }
 }
 
-RowCheck RowChecker::Impl::checkTo(const Plan &plan, int row, QStringView fromName, Source &source)
+RowCheck RowChecker::Impl::checkTo(const Plan &plan, int row, QStringView fromName, Source &source, bool lookAtTo)
 {
     if (!outputExists)
         return {RowStatus::New, StatusDetail::None};
     if (outputError)
         return {RowStatus::Unwritable, StatusDetail::FolderDenied, -1, outputError};
-    if (outputListed && outputEntries.isEmpty())
+    if (!lookAtTo || (outputListed && outputEntries.isEmpty()))
         return {RowStatus::New, StatusDetail::None};
     encodeTo(plan, row);
     if (outputListed && !outputEntries.find(encodedTo))

@@ -91,6 +91,24 @@ constexpr int kRenamesAhead = 256;
 // A file whose copy takes a few chunks.
 constexpr qint64 kLargeSource = qint64(4) << 20;
 
+// A copy that went without a look at To first and found something there.
+bool foundTaken(const RowOutcome &outcome)
+{
+    switch (outcome.copy.failure) {
+    case CopyFailure::TargetFolder:
+    case CopyFailure::TargetNotFile:
+    case CopyFailure::TargetIsSource:
+    case CopyFailure::TargetReadOnly:
+    case CopyFailure::TargetDenied:
+    case CopyFailure::TargetPlaced:
+    case CopyFailure::TargetAppeared:
+    case CopyFailure::TargetUnknown:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool noHardLinks(int error)
 {
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
@@ -268,11 +286,11 @@ void Runner::at(RunPoint point, int row)
         m_hooks->at(point, row);
 }
 
-RowOutcome Runner::check(int row)
+RowOutcome Runner::check(int row, bool lookAtTo)
 {
     RowOutcome outcome;
     outcome.result = RowResult::Pending;
-    outcome.check = m_checker->check(row);
+    outcome.check = lookAtTo ? m_checker->check(row) : m_checker->checkExceptTo(row);
     if (outcome.check.status == RowStatus::Replaces && m_folder.valid()) {
         // A file this run placed, under this name now (a hard link, or a
         // folder that folds case): never replaced.
@@ -343,9 +361,9 @@ RowOutcome Runner::rename(const JournalStep &step, int folder, const RowCheck &c
     return outcome;
 }
 
-RowOutcome Runner::checked(int row, const RunHooks &hooks, int journalError)
+RowOutcome Runner::checked(int row, const RunHooks &hooks, int journalError, bool lookAtTo)
 {
-    RowOutcome outcome = check(row);
+    RowOutcome outcome = check(row, lookAtTo);
     if (outcome.result == RowResult::Pending && outcome.check.status == RowStatus::Replaces && hooks.consent) {
         const StatusDetail refusal = hooks.consent(row, outcome.check);
         if (refusal != StatusDetail::None) {
@@ -478,30 +496,16 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
         const int row = order[size_t(done)];
         if (hooks.progress)
             hooks.progress(done, n);
-        RowOutcome outcome = checked(row, hooks, journalError);
-        if (outcome.result == RowResult::Pending) {
-            // Rows that wait to be reported are saved and told before a
-            // large file, whose copy may take a while.
-            if (hooks.done && hooks.reportWhileRunning && !m_unreported.empty() && largeSource(row)) {
-                failUnsaved(outcomes, sync());
-                flushReports(true);
-                m_sinceSync.restart();
-            }
-            at(RunPoint::Checked, row);
-            if (hooks.starting)
-                hooks.starting(row);
-            m_watch->row = row;
-            m_watch->intended = false;
-            m_watch->stampAnnounced = false;
-            outcome = copy(row, outcome.check);
-            if (m_watch->intended) {
-                at(RunPoint::Placed, row);
-                const bool placed = isDone(outcome.result);
-                // An empty file's identity is known only once it is made.
-                m_watch->journal.outcome(row, placed,
-                                         placed && !m_watch->stampAnnounced ? FileStamp::of(m_copier.lastPlaced())
-                                                                            : FileStamp());
-            }
+        // A row the preview just found free is copied without looking at
+        // its To again: its copy finds out itself.
+        const bool lookAtTo = !(hooks.previewedNew && hooks.previewedNew(row));
+        RowOutcome outcome = checked(row, hooks, journalError, lookAtTo);
+        if (outcome.result == RowResult::Pending)
+            outcome = place(row, outcome, hooks);
+        if (!lookAtTo && foundTaken(outcome)) {
+            outcome = checked(row, hooks, journalError);
+            if (outcome.result == RowResult::Pending)
+                outcome = place(row, outcome, hooks);
         }
         outcomes[size_t(row)] = outcome;
         report(row, outcome, !isDone(outcome.result));
@@ -526,6 +530,33 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
     m_outcomes = nullptr;
     m_hooks = nullptr;
     return outcomes;
+}
+
+RowOutcome Runner::place(int row, const RowOutcome &checked, const RunHooks &hooks)
+{
+    // Rows that wait to be reported are saved and told before a large
+    // file, whose copy may take a while.
+    if (hooks.done && hooks.reportWhileRunning && !m_unreported.empty() && largeSource(row)) {
+        failUnsaved(*m_outcomes, sync());
+        flushReports(true);
+        m_sinceSync.restart();
+    }
+    at(RunPoint::Checked, row);
+    if (hooks.starting)
+        hooks.starting(row);
+    m_watch->row = row;
+    m_watch->intended = false;
+    m_watch->stampAnnounced = false;
+    const RowOutcome outcome = copy(row, checked.check);
+    if (m_watch->intended) {
+        at(RunPoint::Placed, row);
+        const bool placed = isDone(outcome.result);
+        // An empty file's identity is known only once it is made.
+        m_watch->journal.outcome(row, placed,
+                                 placed && !m_watch->stampAnnounced ? FileStamp::of(m_copier.lastPlaced())
+                                                                    : FileStamp());
+    }
+    return outcome;
 }
 
 bool Runner::largeSource(int row) const
