@@ -157,6 +157,14 @@ bool Controller::renameRows(std::vector<RowCheck> &known)
         };
         if (!m_inPlace)
             hooks.previewedNew = [&](int row) { return bool(previewedNew[size_t(row)]); };
+        // A wait that cannot be split: the window stays painted and says
+        // what it waits for.
+        hooks.syncing = [&](int row) {
+            guard.step(110, [&] {
+                setProgress(m_progressValue, row < 0 ? tr("Saving the copies to disk")
+                                                     : tr("Saving to disk: ") + fileNamePart(runner->plan().from(row)));
+            });
+        };
         hooks.starting = [&](int row) {
             guard.step(110, [&] {
                 setProgress(m_progressValue, tr("Processing: ") + fileNamePart(runner->plan().from(row)));

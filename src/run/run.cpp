@@ -16,12 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
-#include <QScopeGuard>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include <cerrno>
 
@@ -208,7 +205,9 @@ private:
     {
         intended = true;
         if (journal.isOpen()) {
-            if (const int error = sync ? (journal.queueIntent(step), journal.sync()) : journal.intent(step))
+            const YieldFn yield = m_runner.m_hooks ? m_runner.m_hooks->yield : YieldFn();
+            if (const int error = sync ? (journal.queueIntent(step), whileYielding(yield, [this] { return journal.sync(); }))
+                                       : journal.intent(step))
                 return error;
         }
         m_runner.at(RunPoint::Placing, row);
@@ -236,7 +235,9 @@ private:
             return copied.error ? copied.error : EIO;
         const struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
         ::futimens(out.get(), times);
-        if (::fsync(out.get()) != 0 || ::fstat(out.get(), &kept) != 0)
+        if (const int error = whileYielding(yield, [&out] { return ::fsync(out.get()) == 0 ? 0 : errno; }))
+            return error;
+        if (::fstat(out.get(), &kept) != 0)
             return errno;
         return out.close();
     }
@@ -323,6 +324,8 @@ RowOutcome Runner::copy(int row, const RowCheck &check)
     }
     CopyOptions options;
     options.yield = m_hooks->yield;
+    if (m_hooks->syncing)
+        options.syncing = [this, row] { m_hooks->syncing(row); };
     options.cancel = m_hooks->cancel;
     options.tag = row;
     // Only a file the check saw, and so the preview showed, is replaced.
@@ -589,44 +592,28 @@ int Runner::sync()
 {
     if (m_written.empty())
         return m_syncError;
-    // The journal is on disk wherever the run's files are put there.
-    m_watch->journal.sync();
     std::vector<std::pair<dev_t, UniqueFd>> written = std::move(m_written);
     m_written.clear();
+    if (m_hooks && m_hooks->syncing)
+        m_hooks->syncing(-1);
     // One sync of each file system written costs less than one per file.
     // A path handle cannot be synced; a folder that cannot be opened for
-    // reading leaves the whole system's sync.
-    const auto syncAll = [&written, &seam = m_setup.syncFolder] {
+    // reading leaves the whole system's sync. The journal is on disk
+    // wherever the run's files are put there. Each waits for the disk, up
+    // to seconds: the caller keeps yielding meanwhile.
+    const int error = whileYielding(m_hooks ? m_hooks->yield : YieldFn(), [&] {
+        m_watch->journal.sync();
         int error = 0;
         for (const auto &[device, fd] : written) {
             const UniqueFd folder(::openat(fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            const int failed = !folder.valid() ? (::sync(), 0)
-                : seam                         ? seam(folder.get())
-                                               : (::syncfs(folder.get()) == 0 ? 0 : errno);
+            const int failed = !folder.valid()   ? (::sync(), 0)
+                : m_setup.syncFolder             ? m_setup.syncFolder(folder.get())
+                                                 : (::syncfs(folder.get()) == 0 ? 0 : errno);
             if (failed && error == 0)
                 error = failed;
         }
         return error;
-    };
-    const YieldFn yield = m_hooks ? m_hooks->yield : YieldFn();
-    int error = 0;
-    if (!yield) {
-        error = syncAll();
-    } else {
-        // A sync waits for the disk, up to seconds: the caller keeps yielding.
-        std::atomic_bool done = false;
-        std::thread syncing([&] {
-            error = syncAll();
-            done = true;
-        });
-        // The thread is joined however the yield ends, or it would end the
-        // program.
-        const auto joined = qScopeGuard([&] { syncing.join(); });
-        while (!done) {
-            yield();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
+    });
     if (error && !m_syncError)
         m_syncError = error;
     return m_syncError;

@@ -89,6 +89,10 @@ struct RunHooks
     std::function<void(int row)> starting;
     // Between rows, between chunks of a large file, while the disk catches up.
     YieldFn yield;
+    // Before a wait for the disk that cannot be split, with yields going
+    // on meanwhile: the copy of `row` put on disk before it replaces a
+    // file, or (-1) all that the run wrote.
+    std::function<void(int row)> syncing;
     // Set from elsewhere to stop: between rows, or a large file between
     // its chunks, whose copy is then dropped.
     const std::atomic_bool *cancel = nullptr;

@@ -147,7 +147,8 @@ void TestRenameRun::progressFollowsRows()
         {100.0 / 3, "Progress Bar"},         {100.0 / 3, "Processing: a1.txt"},
         {200.0 / 3, "Processing: a1.txt"},   {200.0 / 3, "Processing: a2.txt"},
         {100.0, "Processing: a2.txt"},       {100.0, "Processing: a3.txt"},
-        {0.0, "Progress Bar"},
+        // The closing sync says what the window waits for.
+        {100.0, "Saving the copies to disk"}, {0.0, "Progress Bar"},
     };
     QCOMPARE(f.progress.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
