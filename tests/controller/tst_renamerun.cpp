@@ -564,6 +564,13 @@ void TestRenameRun::consentBeforeReplacing()
     for (const QString &name : std::as_const(names))
         newContent += readFile(f.out(name)) == "new" ? 1 : 0;
     QCOMPARE(newContent, written);
+    // A copy that replaces a file is put on disk before it takes the name,
+    // and the window says what it waits for.
+    QStringList saved;
+    for (const Progress &progress : std::as_const(f.progress))
+        if (progress.text.startsWith("Saving to disk: ") && !saved.contains(progress.text.mid(16)))
+            saved << progress.text.mid(16);
+    QCOMPARE(saved, written > 0 ? names.mid(0, atTo) : QStringList());
     if (written == 0) {
         QCOMPARE(entries(f.out()).size(), atTo);
         for (const QString &path : std::as_const(replaced))
