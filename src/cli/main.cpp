@@ -31,6 +31,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,6 +297,12 @@ private:
             m_plain.insert(m_plain.end(), plain.begin(), plain.end());
         };
         const CollectNotes notes = collectPaths(paths, folderPattern(m_o.extension), hooks);
+#ifdef __GLIBC__
+        // The reader threads' arenas keep the room their folder listings
+        // took; the rows made next come from the main arena, so it goes
+        // back now rather than add to the peak.
+        ::malloc_trim(0);
+#endif
         for (const QByteArray &lost : notes.lostNames)
             notText(lost);
         m_tilde = notes.tildeFiles;
