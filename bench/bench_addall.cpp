@@ -17,21 +17,16 @@
 #include "support/figures.h"
 #include "support/options.h"
 #include "support/scripteddialogs.h"
+#include "support/stretches.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <QProcess>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-#include <dlfcn.h>
-#include <execinfo.h>
-#include <time.h>
 
 namespace {
 
@@ -77,87 +72,19 @@ void timeAddAll(const BmpTree &tree, Run &run)
                      qlonglong(dialogs.unexpected()));
 }
 
-// Call stacks, to tell where the longest stretch without a yield began and
-// ended: only with --where, since taking one at every yield costs time.
-struct Stack
-{
-    void *frames[40];
-    int depth = 0;
-};
-
-void printStack(const char *title, const Stack &stack)
-{
-    std::printf("  %s:%s\n", title, stack.depth ? "" : " the start of the command");
-    // Frames are return addresses; one byte back lands inside the call.
-    for (int i = 1; i < stack.depth; ++i) {
-        Dl_info info{};
-        if (!::dladdr(stack.frames[i], &info) || !info.dli_fname)
-            continue;
-        const quintptr offset = quintptr(stack.frames[i]) - quintptr(info.dli_fbase) - 1;
-        QProcess addr2line;
-        addr2line.start(QStringLiteral("addr2line"),
-                        {QStringLiteral("-f"), QStringLiteral("-i"), QStringLiteral("-C"), QStringLiteral("-s"), QStringLiteral("-e"),
-                         QString::fromLocal8Bit(info.dli_fname), QString::number(offset, 16)});
-        addr2line.waitForFinished(-1);
-        // With inlining, several function and line pairs, innermost first.
-        const QList<QByteArray> lines = addr2line.readAllStandardOutput().trimmed().split('\n');
-        bool atMain = false;
-        for (qsizetype l = 0; l + 1 < lines.size(); l += 2) {
-            const QByteArray function = lines[l].left(110);
-            if (function.startsWith("std::") || function.startsWith("??"))
-                continue;
-            std::printf("    %s  %s\n", function.constData(), lines[l + 1].constData());
-            atMain = atMain || function.startsWith("main");
-        }
-        if (atMain)
-            break;
-    }
-}
-
 void whereIsTheLongestStretch(const BmpTree &tree)
 {
     QTemporaryDir store;
     ScriptedDialogs dialogs(kExtension, tree.root);
     Settings settings(store.filePath(QStringLiteral("s.conf")));
-    QElapsedTimer sinceYield;
-    qint64 longest = 0;
-    // The same in this thread's CPU time, which a busy machine does not stretch.
-    const auto cpuNow = [] {
-        timespec t{};
-        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-    };
-    qint64 cpuMark = cpuNow();
-    qint64 longestCpu = 0;
-    Stack previous, current, from, to;
-    YieldFn yield = [&] {
-        const qint64 cpu = cpuNow();
-        longestCpu = std::max(longestCpu, cpu - cpuMark);
-        cpuMark = cpu;
-        current.depth = ::backtrace(current.frames, std::size(current.frames));
-        if (sinceYield.nsecsElapsed() > longest) {
-            longest = sinceYield.nsecsElapsed();
-            from = previous;
-            to = current;
-        }
-        previous = current;
-        sinceYield.restart();
-    };
+    StretchWatch watch(true);
+    YieldFn yield = [&] { watch.yielded(); };
     Controller controller(dialogs, settings, store.path(), yield);
     controller.outputFolderEdited(store.path());
-    sinceYield.start();
+    watch.start();
     controller.addAllFilesInFolder();
-    current.depth = ::backtrace(current.frames, std::size(current.frames));
-    if (sinceYield.nsecsElapsed() > longest) {
-        longest = sinceYield.nsecsElapsed();
-        from = previous;
-        to = current;
-    }
-    longestCpu = std::max(longestCpu, cpuNow() - cpuMark);
-    std::printf("longest stretch without a yield, with stacks taken: %.1f ms (the longest in CPU time: %.1f ms)\n",
-                longest / 1e6, longestCpu / 1e6);
-    printStack("it began at the yield", from);
-    printStack("it ended at", to);
+    watch.yielded();
+    watch.print();
 }
 
 // Where the time goes: the walk alone, the listing of every folder, and the

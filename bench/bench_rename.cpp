@@ -15,7 +15,7 @@
 // latter varies less where other work shares the machine. The sparse set
 // also compares the blocks the copies take.
 //
-//   bench_rename [--set TEXT] [--way NAME[,NAME...]] [--rounds N] [work folder]
+//   bench_rename [--set TEXT] [--way NAME[,NAME...]] [--rounds N] [--where] [work folder]
 // TEXT picks the sets whose label holds it; each NAME is copier, run, cp,
 // cp+sync, loop, loop-nj or mmv. A way that leaves fewer copies than there are
 // files gets no ratio.
@@ -25,6 +25,7 @@
 #include "support/figures.h"
 #include "support/options.h"
 #include "support/scripteddialogs.h"
+#include "support/stretches.h"
 
 #include "controller/controller.h"
 #include "core/fd.h"
@@ -197,16 +198,12 @@ Timing timeCopier(const QString &in, const QString &out, const QStringList &name
 }
 
 Timing timeRun(const QString &root, const QString &in, const QString &out,
-               const QStringList &names)
+               const QStringList &names, bool where)
 {
     ScriptedDialogs dialogs;
     Settings settings(root + "/bench.conf");
-    QElapsedTimer sinceYield;
-    qint64 longestGap = 0;
-    Controller controller(dialogs, settings, root, [&] {
-        longestGap = std::max(longestGap, sinceYield.nsecsElapsed());
-        sinceYield.restart();
-    });
+    StretchWatch watch(where);
+    Controller controller(dialogs, settings, root, [&] { watch.yielded(); });
     controller.outputFolderEdited(out);
     QStringList paths;
     paths.reserve(names.size());
@@ -216,13 +213,15 @@ Timing timeRun(const QString &root, const QString &in, const QString &out,
     controller.previewRename();
 
     const Measure measure;
-    sinceYield.start();
+    watch.start();
     controller.startRenaming();
-    longestGap = std::max(longestGap, sinceYield.nsecsElapsed());
+    watch.yielded();
     const Seconds seconds = measure.seconds();
     if (dialogs.messages.size() != 1)
         std::fprintf(stderr, "the run said: %s\n", qPrintable(dialogs.messages.first().left(300)));
-    return {seconds, longestGap / 1e6};
+    if (where)
+        watch.print();
+    return {seconds, watch.longestMs()};
 }
 
 // The one run loop over the same rows as the window's run, with or
@@ -293,6 +292,7 @@ int main(int argc, char *argv[])
          QStringLiteral("names")},
         {QStringLiteral("rounds"), QStringLiteral("Rounds of each set (default: the set's own)."),
          QStringLiteral("n")},
+        {QStringLiteral("where"), QStringLiteral("After each run, where its longest stretch without a yield began and ended.")},
     });
     parser.addPositionalArgument(QStringLiteral("folder"),
                                  QStringLiteral("The work folder, ~9 GB (default: a temporary folder)."),
@@ -301,6 +301,7 @@ int main(int argc, char *argv[])
     static const QStringList kWays{"copier", "run", "cp", "cp+sync", "loop", "loop-nj", "mmv"};
     const QString setFilter = parser.value(QStringLiteral("set"));
     const QStringList wayFilter = parser.value(QStringLiteral("way")).split(',', Qt::SkipEmptyParts);
+    const bool where = parser.isSet(QStringLiteral("where"));
     for (const QString &way : wayFilter)
         if (!kWays.contains(way))
             return refuseArguments(parser, QStringLiteral("no way is called ") + way);
@@ -376,7 +377,7 @@ int main(int argc, char *argv[])
                 if (way == "copier")
                     timing = timeCopier(in, out, names);
                 else if (way == "run")
-                    timing = timeRun(root, in, out, names);
+                    timing = timeRun(root, in, out, names, where);
                 else if (way == "cp")
                     timing = timeCp(in, out, sparse);
                 else if (way == "cp+sync")

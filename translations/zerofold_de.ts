@@ -226,6 +226,14 @@
         <translation>In Arbeit: </translation>
     </message>
     <message>
+        <source>Saving the copies to disk</source>
+        <translation>Die Kopien werden auf den Datenträger geschrieben</translation>
+    </message>
+    <message>
+        <source>Saving to disk: </source>
+        <translation>Wird auf den Datenträger geschrieben: </translation>
+    </message>
+    <message>
         <source>Done.</source>
         <translation>Fertig.</translation>
     </message>

@@ -326,6 +326,8 @@ struct RowChecker::Impl
     int toNameRow = -1;
     QByteArray encodedFrom;
     QByteArray encodedTo;
+    // The row encodedTo was formed for, or -1.
+    int encodedToRow = -1;
     // Rows whose From the collecting saw as a plain file: for the first
     // pass only, since later ones must see the disk as it is then.
     std::vector<bool> plainRows;
@@ -350,10 +352,13 @@ struct RowChecker::Impl
     // Whether the From is a plain file that is still there.
     std::optional<RowCheck> lookAtSource(int row, QStringView fromName, Source &source);
     // What the To name alone tells: the row's own file, a clash, an input,
-    // a name too long. Forms toName and encodedTo.
+    // a name too long. Forms the To name only where it needs it.
     std::optional<RowCheck> checkToName(const Plan &plan, int row, QStringView fromName);
     // What stands at To in the output folder.
-    RowCheck checkTo(const Plan &plan, QStringView fromName, Source &source);
+    RowCheck checkTo(const Plan &plan, int row, QStringView fromName, Source &source, bool lookAtTo);
+    const QString &toNameOf(const Plan &plan, int row);
+    // Fills encodedTo with row's To name unless it already holds it.
+    void encodeTo(const Plan &plan, int row);
     // A file stands at To: replaced unless it is the source, an input or protected.
     RowCheck checkFileAtTo(const Plan &plan, QStringView fromName, Source &source, const struct stat &own);
 
@@ -459,11 +464,7 @@ const QString &RowChecker::toName(int row)
 {
     if (m_inPlace)
         return m_inPlace->toName(row);
-    if (d->toNameRow != row) {
-        m_plan.toNameInto(row, d->toName);
-        d->toNameRow = row;
-    }
-    return d->toName;
+    return d->toNameOf(m_plan, row);
 }
 
 void RowChecker::refresh(const Plan &plan)
@@ -509,6 +510,7 @@ bool RowChecker::prepare(int inputs)
             for (; d->preparedRows < end && !d->toListed; ++d->preparedRows) {
                 m_plan.toNameInto(d->preparedRows, d->toName);
                 d->toNameRow = -1;
+                d->encodedToRow = -1;
                 encodeInto(d->toName, d->encodedTo);
                 const ListedEntry *listed = d->outputEntries.find(d->encodedTo);
                 d->toListed = listed && listed->kind != fsplatform::EntryKind::Folder;
@@ -530,8 +532,19 @@ bool RowChecker::caseInsensitive() const
 
 RowCheck RowChecker::check(int row)
 {
+    return check(row, true);
+}
+
+RowCheck RowChecker::checkExceptTo(int row)
+{
+    return check(row, false);
+}
+
+RowCheck RowChecker::check(int row, bool lookAtTo)
+{
     if (m_inPlace)
         return m_inPlace->check(row);
+    d->toNameRow = -1;
     // Rows are mostly checked in order.
     m_plan.prefetch(row + 16);
     const QStringView fromName = m_plan.fromName(row);
@@ -543,7 +556,7 @@ RowCheck RowChecker::check(int row)
         return *refused;
     if (const std::optional<RowCheck> decided = d->checkToName(m_plan, row, fromName))
         return *decided;
-    return d->checkTo(m_plan, fromName, source);
+    return d->checkTo(m_plan, row, fromName, source, lookAtTo);
 }
 
 void RowChecker::Impl::enterFromFolder(const Plan &plan, int row)
@@ -600,27 +613,52 @@ std::optional<RowCheck> RowChecker::Impl::lookAtSource(int row, QStringView from
 
 std::optional<RowCheck> RowChecker::Impl::checkToName(const Plan &plan, int row, QStringView fromName)
 {
-    plan.toNameInto(row, toName);
-    toNameRow = row;
-    if (fromFolderIsOutput && fromName == toName)
+    // The To name is formed only where it is looked for: a dry run's writer
+    // forms its own.
+    if (fromFolderIsOutput && fromName == toNameOf(plan, row))
         return RowCheck{RowStatus::Unchanged, StatusDetail::None};
     const int clashRow = caseInsensitive ? foldedClashes.value(row, -1) : plan.clashesWith(row);
     if (clashRow >= 0)
         return RowCheck{RowStatus::Clash, StatusDetail::None, clashRow};
-    if (!inputNames.isEmpty() && inputNames.contains(caseInsensitive ? toName.toCaseFolded() : toName))
+    if (!inputNames.isEmpty()
+        && inputNames.contains(caseInsensitive ? toNameOf(plan, row).toCaseFolded() : toNameOf(plan, row)))
         return RowCheck{RowStatus::Input, StatusDetail::None};
-    encodeInto(toName, encodedTo);
-    if (encodedTo.size() > nameMax)
-        return RowCheck{RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
+    // No character takes more than three bytes.
+    encodedToRow = -1;
+    if (plan.toNameSize(row) * 3 > nameMax) {
+        encodeTo(plan, row);
+        if (encodedTo.size() > nameMax)
+            return RowCheck{RowStatus::Unwritable, StatusDetail::NameTooLong, -1, ENAMETOOLONG};
+    }
     return std::nullopt;
 }
 
-RowCheck RowChecker::Impl::checkTo(const Plan &plan, QStringView fromName, Source &source)
+const QString &RowChecker::Impl::toNameOf(const Plan &plan, int row)
+{
+    if (toNameRow != row) {
+        plan.toNameInto(row, toName);
+        toNameRow = row;
+    }
+    return toName;
+}
+
+void RowChecker::Impl::encodeTo(const Plan &plan, int row)
+{
+    if (encodedToRow != row) {
+        encodeInto(toNameOf(plan, row), encodedTo);
+        encodedToRow = row;
+    }
+}
+
+RowCheck RowChecker::Impl::checkTo(const Plan &plan, int row, QStringView fromName, Source &source, bool lookAtTo)
 {
     if (!outputExists)
         return {RowStatus::New, StatusDetail::None};
     if (outputError)
         return {RowStatus::Unwritable, StatusDetail::FolderDenied, -1, outputError};
+    if (!lookAtTo || (outputListed && outputEntries.isEmpty()))
+        return {RowStatus::New, StatusDetail::None};
+    encodeTo(plan, row);
     if (outputListed && !outputEntries.find(encodedTo))
         return {RowStatus::New, StatusDetail::None};
     struct stat own {};

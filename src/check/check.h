@@ -125,6 +125,11 @@ public:
     // The row's status as the file system stands now (Listed: as it stood
     // when the pass began).
     RowCheck check(int row);
+    // All of check() but the look at To: New where check() would look
+    // there. For a row found free just before, whose copy finds out for
+    // itself that nothing stands at To, since placing it fails wherever
+    // anything does.
+    RowCheck checkExceptTo(int row);
     // The row's To name, as the last check formed it where it did; valid
     // until the next call on the checker.
     const QString &toName(int row);
@@ -152,6 +157,8 @@ public:
     std::vector<int> runOrder() const;
 
 private:
+    RowCheck check(int row, bool lookAtTo);
+
     struct Impl;
     class InPlace;
     Plan m_plan;

@@ -31,6 +31,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,6 +297,12 @@ private:
             m_plain.insert(m_plain.end(), plain.begin(), plain.end());
         };
         const CollectNotes notes = collectPaths(paths, folderPattern(m_o.extension), hooks);
+#ifdef __GLIBC__
+        // The reader threads' arenas keep the room their folder listings
+        // took; the rows made next come from the main arena, so it goes
+        // back now rather than add to the peak.
+        ::malloc_trim(0);
+#endif
         for (const QByteArray &lost : notes.lostNames)
             notText(lost);
         m_tilde = notes.tildeFiles;
@@ -455,29 +464,51 @@ private:
         RowChecker::Setup setup;
         setup.plainInputs = std::move(m_plain);
         RowChecker checker(plan, RowChecker::Mode::Listed, setup);
+        // Rows are formed and written on a second thread while the checks go
+        // on here. On a terminal each row clears the progress bar this
+        // thread draws, so they are written here.
+        const bool threaded = !m_o.quiet && !::isatty(STDOUT_FILENO);
         RowPrinter printer(STDOUT_FILENO, m_o.json, m_bar);
+        QString words[kKinds];
+        for (int i = 0; i < kKinds; ++i)
+            words[i] = i == kKept ? kKeptWord : statusName(RowStatus(i));
+        QString toName;
+        RowWriterThread writer(
+            [&](int row, quint8 kind) {
+                const QStringView to = threaded ? (plan.toNameInto(row, toName), QStringView(toName))
+                                                : QStringView(checker.toName(row));
+                printer.planned(plan.fromFolder(row), plan.fromName(row),
+                                plan.inPlace() ? plan.fromFolder(row) : QStringView(plan.toFolder()), to,
+                                words[kind]);
+                return !printer.closed();
+            },
+            threaded);
         const int n = plan.count();
+        const auto ended = [&] {
+            writer.finish();
+            m_bar.clear();
+            printer.flush();
+            noteOutput(printer);
+        };
         for (int row = 0; row < n; ++row) {
             if (g_stop) {
-                m_bar.clear();
+                ended();
                 print(stderr, QStringLiteral("stopped: %1 of %2 rows checked\n").arg(number(row), number(n)));
                 return false;
             }
             // Nobody reads the plan any more, or it cannot be written:
             // nothing is left to do.
-            if (printer.closed()) {
-                noteOutput(printer);
+            if (writer.stopped()) {
+                ended();
                 return false;
             }
             m_bar.show("checking", row, n);
             const RowCheck check = checker.check(row);
             const bool kept = wouldClobber(check);
-            ++m_counts[kept ? kKept : int(check.status)];
-            if (!m_o.quiet) {
-                printer.planned(plan.fromFolder(row), plan.fromName(row),
-                                plan.inPlace() ? plan.fromFolder(row) : QStringView(plan.toFolder()), checker.toName(row),
-                                kept ? kKeptWord : statusName(check.status));
-            }
+            const int kind = kept ? kKept : int(check.status);
+            ++m_counts[kind];
+            if (!m_o.quiet)
+                writer.add(quint8(kind));
             if (isRefused(check.status) || kept) {
                 const RowCheck refused = kept ? keptByNoClobber(check) : check;
                 say(QStringLiteral("would not be written: %1: %2")
@@ -485,12 +516,9 @@ private:
                 m_named = true;
             }
         }
-        m_bar.clear();
-        printer.flush();
-        if (printer.closed()) {
-            noteOutput(printer);
+        ended();
+        if (printer.closed())
             return false;
-        }
         if (!m_o.quiet)
             summary(n, [](int i) { return i == kKept ? kKeptWord : statusName(RowStatus(i)); });
         return true;

@@ -6,6 +6,7 @@
 
 #include "core/bytenames.h"
 #include "core/fd.h"
+#include "core/vectorstate.h"
 
 #include <algorithm>
 #include <chrono>
@@ -47,7 +48,8 @@ void RowPrinter::flush()
 {
     if (!m_error)
         m_error = writeFully(m_fd, m_buffer.constData(), size_t(m_buffer.size()));
-    m_buffer.clear();
+    // Keeps its room: clear() would give it back.
+    m_buffer.resize(0);
 }
 
 namespace {
@@ -232,6 +234,99 @@ void RowPrinter::planned(QStringView fromFolder, QStringView fromName, QStringVi
         m_buffer += '\n';
     }
     rowDone();
+}
+
+namespace {
+// Rows handed over at once: a wake-up of the writer per this many.
+constexpr qint64 kHandOverEvery = 1024;
+} // namespace
+
+RowWriterThread::RowWriterThread(Write write, bool threaded, int room) : m_write(std::move(write))
+{
+    if (!threaded)
+        return;
+    m_threaded = true;
+    m_ring.resize(size_t(std::max<int>(room, kHandOverEvery)));
+    m_thread = std::thread([this] { run(); });
+}
+
+RowWriterThread::~RowWriterThread()
+{
+    finish();
+}
+
+void RowWriterThread::add(quint8 tag)
+{
+    if (!m_threaded) {
+        if (!m_stopped.load(std::memory_order_relaxed) && !m_write(int(m_added), tag))
+            m_stopped = true;
+        ++m_added;
+        return;
+    }
+    const qint64 room = qint64(m_ring.size());
+    if (m_added - m_writtenSeen >= room) {
+        handOver();
+        std::unique_lock lock(m_mutex);
+        m_rowsWritten.wait(lock, [&] { return m_added - m_written < room; });
+        m_writtenSeen = m_written;
+    }
+    m_ring[size_t(m_added % room)] = tag;
+    ++m_added;
+    if (m_added % kHandOverEvery == 0)
+        handOver();
+}
+
+void RowWriterThread::handOver()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_handed = m_added;
+    }
+    m_rowsCame.notify_one();
+}
+
+void RowWriterThread::finish()
+{
+    if (!m_thread.joinable())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_handed = m_added;
+        m_finishing = true;
+    }
+    m_rowsCame.notify_one();
+    m_thread.join();
+}
+
+void RowWriterThread::run()
+{
+    // The rows' texts are copied here, after the hashing that made the plan.
+    clearUpperVectorState();
+    const qint64 room = qint64(m_ring.size());
+    qint64 done = 0;
+    for (;;) {
+        qint64 upTo = 0;
+        bool last = false;
+        {
+            std::unique_lock lock(m_mutex);
+            m_rowsCame.wait(lock, [&] { return m_handed > done || m_finishing; });
+            upTo = m_handed;
+            last = m_finishing;
+        }
+        // Once the writing ended, rows are only counted, so the caller
+        // never waits for room.
+        for (; done < upTo; ++done) {
+            if (!m_stopped.load(std::memory_order_relaxed) && !m_write(int(done), m_ring[size_t(done % room)]))
+                m_stopped = true;
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_written = done;
+        }
+        m_rowsWritten.notify_one();
+        if (last)
+            return;
+    }
 }
 
 void RowPrinter::ran(const QString &from, const QString &to, const QString &status, const QString &result,

@@ -11,10 +11,15 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 class ProgressBar;
 
@@ -74,6 +79,51 @@ private:
     QByteArray m_buffer;
     ShownFolder m_fromFolder;
     ShownFolder m_toFolder;
+};
+
+// Hands rows over to a thread of their own, which writes them in the order
+// given while the caller goes on with the next ones: the caller gives each
+// row a small tag, the thread calls `write` with the row's number (from 0,
+// in the order given) and its tag. Rows go over a chunk at a time, so a
+// row costs a store, not a wake-up. Not threaded, add() writes at once.
+class alignas(64) RowWriterThread
+{
+public:
+    // False ends the writing: the rows after it are dropped.
+    using Write = std::function<bool(int row, quint8 tag)>;
+    // `room`: rows handed over and not yet written, at most.
+    RowWriterThread(Write write, bool threaded, int room = 1 << 16);
+    ~RowWriterThread();
+    RowWriterThread(const RowWriterThread &) = delete;
+    RowWriterThread &operator=(const RowWriterThread &) = delete;
+
+    void add(quint8 tag);
+    // Waits until every row given is written, or the writing ended.
+    void finish();
+    // True once `write` returned false.
+    bool stopped() const { return m_stopped.load(std::memory_order_relaxed); }
+
+private:
+    void handOver();
+    void run();
+
+    // Read by the thread for every row; the caller's count, written for
+    // every row, sits on a cache line of its own.
+    Write m_write;
+    std::vector<quint8> m_ring;
+    std::atomic_bool m_stopped = false;
+    alignas(64) bool m_threaded = false;
+    qint64 m_added = 0;
+    // Written as far as the caller last heard: room is waited for only
+    // when that runs out.
+    qint64 m_writtenSeen = 0;
+    alignas(64) std::mutex m_mutex;
+    std::condition_variable m_rowsCame;
+    std::condition_variable m_rowsWritten;
+    qint64 m_handed = 0;  // under m_mutex
+    qint64 m_written = 0; // under m_mutex
+    bool m_finishing = false; // under m_mutex
+    std::thread m_thread;
 };
 
 // Appends `text` to `out` in UTF-8 with what a terminal would obey or a

@@ -177,15 +177,19 @@ private:
     // refresh took over while it yielded.
     bool buildPlan(quint64 generation);
     // Works out every row's status again, in batches that yield; a newer
-    // call (from an event handled while yielding) takes over.
-    void checkRows(bool newChecker);
+    // call (from an event handled while yielding) takes over. `known`: the
+    // statuses already known, one per row (Unchecked: to be looked at);
+    // empty: none.
+    void checkRows(bool newChecker, const std::vector<RowCheck> &known = {});
     // The preview is about to change: checks under way are dropped.
     void previewChanging();
     // The preview is complete; a Start that waited for it runs now.
     void previewSettled();
     void setStartWaiting(bool waiting);
-    // The run of startRenaming(); true when it reached the files.
-    bool renameRows();
+    // The run of startRenaming(); true when it reached the files. `known`:
+    // what the run tells of each row's status now, where the preview has
+    // not changed meanwhile.
+    bool renameRows(std::vector<RowCheck> &known);
     // Asks before a run replaces files or renames in place; true to go on.
     bool agreesToRun(const std::vector<bool> &replaces, bool keepsReplaced);
     void updateUndoAvailable();

@@ -138,7 +138,7 @@ void Controller::previewSettled()
     }
 }
 
-void Controller::checkRows(bool newChecker)
+void Controller::checkRows(bool newChecker, const std::vector<RowCheck> &known)
 {
     const quint64 generation = ++m_checkGeneration;
     m_previewReady = false;
@@ -170,27 +170,35 @@ void Controller::checkRows(bool newChecker)
     };
     if (!stillCurrent())
         return stop();
-    if (newChecker || !m_checker) {
-        RowChecker::Setup setup;
-        setup.plainInputs = std::move(plain);
-        m_checker = std::make_unique<RowChecker>(m_preview.plan(), RowChecker::Mode::Listed, setup);
-    } else {
-        m_checker->refresh(m_preview.plan());
-    }
-    if (!stillCurrent())
-        return stop();
-    // Output folders that hold files need every input looked at: in parts.
-    while (!m_checker->prepare(kPrepareBatch)) {
+    const int n = m_preview.count();
+    const bool allUnknown = known.size() != size_t(n);
+    const auto unknown = [&](int row) { return allUnknown || known[size_t(row)].status == RowStatus::Unchecked; };
+    bool anyUnknown = allUnknown;
+    for (int row = 0; row < n && !anyUnknown; ++row)
+        anyUnknown = unknown(row);
+    // Nothing is read where every status is known.
+    if (anyUnknown) {
+        if (newChecker || !m_checker) {
+            RowChecker::Setup setup;
+            setup.plainInputs = std::move(plain);
+            m_checker = std::make_unique<RowChecker>(m_preview.plan(), RowChecker::Mode::Listed, setup);
+        } else {
+            m_checker->refresh(m_preview.plan());
+        }
         if (!stillCurrent())
             return stop();
+        // Output folders that hold files need every input looked at: in parts.
+        while (!m_checker->prepare(kPrepareBatch)) {
+            if (!stillCurrent())
+                return stop();
+        }
     }
-    const int n = m_preview.count();
     std::vector<RowCheck> batch;
     for (int first = 0; first < n; first += kCheckBatch) {
         const int last = std::min(n, first + kCheckBatch);
         batch.clear();
         for (int row = first; row < last; ++row)
-            batch.push_back(m_checker->check(row));
+            batch.push_back(unknown(row) ? m_checker->check(row) : known[size_t(row)]);
         m_preview.setChecks(first + 1, batch);
         // The last batch needs no yield: the pass is complete.
         if (last < n && !stillCurrent())

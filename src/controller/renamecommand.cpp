@@ -94,12 +94,15 @@ void Controller::startRenaming()
     setStartWaiting(false);
     // What the run wrote stands at To now: the preview says so before
     // the next Start.
-    if (renameRows())
-        checkRows(false);
+    std::vector<RowCheck> known;
+    if (renameRows(known))
+        checkRows(false, known);
 }
 
-bool Controller::renameRows()
+bool Controller::renameRows(std::vector<RowCheck> &known)
 {
+    // Every change of the preview checks it anew.
+    const quint64 previewAtClick = m_checkGeneration;
     m_renaming = true;
     m_cancelRun = false;
     emit renamingChanged(true);
@@ -129,10 +132,13 @@ bool Controller::renameRows()
         // The rows the preview shows as replacing a file: the only ones the
         // run may replace, once the user has agreed.
         std::vector<bool> replaces(size_t(m_preview.count()));
+        // And the rows it shows as new: their copies need no look first.
+        std::vector<bool> previewedNew(size_t(m_preview.count()));
         bool toHoldsFiles = false;
         for (int row = 0; row < m_preview.count(); ++row) {
             const RowStatus status = m_preview.check(row + 1).status;
             replaces[size_t(row)] = status == RowStatus::Replaces;
+            previewedNew[size_t(row)] = status == RowStatus::New;
             toHoldsFiles = toHoldsFiles || status != RowStatus::New;
         }
         if (!agreesToRun(replaces, runner && runner->keepsReplaced()))
@@ -149,6 +155,16 @@ bool Controller::renameRows()
         hooks.consent = [&](int row, const RowCheck &) {
             return replaces[size_t(row)] ? StatusDetail::None : StatusDetail::NotAgreed;
         };
+        if (!m_inPlace)
+            hooks.previewedNew = [&](int row) { return bool(previewedNew[size_t(row)]); };
+        // A wait that cannot be split: the window stays painted and says
+        // what it waits for.
+        hooks.syncing = [&](int row) {
+            guard.step(110, [&] {
+                setProgress(m_progressValue, row < 0 ? tr("Saving the copies to disk")
+                                                     : tr("Saving to disk: ") + fileNamePart(runner->plan().from(row)));
+            });
+        };
         hooks.starting = [&](int row) {
             guard.step(110, [&] {
                 setProgress(m_progressValue, tr("Processing: ") + fileNamePart(runner->plan().from(row)));
@@ -163,6 +179,14 @@ bool Controller::renameRows()
     setProgress(0.0, tr("Progress Bar"));
     if (!runner)
         return false;
+    // A copy this run wrote is a file of the user's, not an input: a look
+    // would say it is replaced next time. The rest are looked at.
+    if (!m_inPlace && m_checkGeneration == previewAtClick && outcomes.size() == size_t(m_preview.count())) {
+        known.assign(outcomes.size(), RowCheck());
+        for (size_t row = 0; row < outcomes.size(); ++row)
+            if (outcomes[row].result == RowResult::Written)
+                known[row] = {RowStatus::Replaces, StatusDetail::None};
+    }
     // A stopped run says how far it came, and names only the rows it
     // looked at that were not written.
     const int count = int(outcomes.size());

@@ -29,3 +29,8 @@ public:
 private:
     QElapsedTimer m_sinceLast;
 };
+
+// Makes one call that may wait long and cannot be split (a sync) on a
+// thread of its own, while this thread keeps yielding; without a yield,
+// here. Returns what the call returns, once it has ended.
+int whileYielding(const YieldFn &yield, const std::function<int()> &call);

@@ -226,6 +226,12 @@ void Plan::toNameInto(int row, QString &out) const
     formInto(m_data->rows[size_t(row)], false, out);
 }
 
+qsizetype Plan::toNameSize(int row) const
+{
+    const Row &r = m_data->rows[size_t(row)];
+    return m_data->paths.name(r.input).size() - (r.numberEnd - r.numberStart) + digits(r);
+}
+
 const PathList &Plan::inputs() const
 {
     static const PathList none;

@@ -71,6 +71,8 @@ public:
     QString toName(int row) const;
     // The same into `out`, whose room is kept for the next row.
     void toNameInto(int row, QString &out) const;
+    // The length of toName(row), without forming it.
+    qsizetype toNameSize(int row) const;
     // to(row) without its file name: the output folder and one separator.
     const QString &toFolder() const { return m_folder; }
 

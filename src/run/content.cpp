@@ -86,6 +86,22 @@ public:
     }
 
 private:
+    // One chunk's kernel call: a writer the kernel holds back while the
+    // disk catches up waits in it up to 200 ms, so a large file's are made
+    // on another thread while the caller yields. A small file's are quick.
+    template<typename Call>
+    ssize_t chunk(Call call, off_t length)
+    {
+        if (!m_c.yield || (length >= 0 && length <= kChunk))
+            return call();
+        ssize_t result = 0;
+        whileYielding(m_c.yield, [&] {
+            result = call();
+            return 0;
+        });
+        return result;
+    }
+
     bool stopped() const { return m_c.cancel && m_c.cancel->load(std::memory_order_relaxed); }
 
     // Between chunks: the caller's turn; a stop ends the copy, and so does
@@ -144,9 +160,15 @@ private:
                     return CopyResult::success();
                 loff_t from = offset + done;
                 loff_t to = offset + done;
-                const ssize_t n = way == CopyRange
-                    ? ::copy_file_range(m_in, &from, m_out, &to, size_t(left), 0)
-                    : ::sendfile(m_out, m_in, &from, size_t(left));
+                int error = 0;
+                const ssize_t n = chunk([&] {
+                    const ssize_t copied = way == CopyRange
+                        ? ::copy_file_range(m_in, &from, m_out, &to, size_t(left), 0)
+                        : ::sendfile(m_out, m_in, &from, size_t(left));
+                    error = errno;
+                    return copied;
+                }, length);
+                errno = error;
                 if (n > 0) {
                     done += n;
                     if (done < length) {
@@ -187,8 +209,9 @@ private:
                     continue;
                 return contentError(errno);
             }
-            if (!writeAll(m_out, buffer, size_t(n), offset))
-                return contentError(errno);
+            int error = 0;
+            if (!chunk([&] { return writeAll(m_out, buffer, size_t(n), offset) ? 1 : (error = errno, 0); }, length))
+                return contentError(error);
             if (buffer == first) {
                 if (!m_c.buffer)
                     m_c.buffer.reset(new char[kBuffer]);

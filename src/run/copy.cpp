@@ -53,6 +53,15 @@ CopyResult sourceChanged(int in, const QByteArray &path, const struct stat &befo
     return CopyResult::success();
 }
 
+// A copy's data on disk: 0 or the error. A large file's takes seconds,
+// in one call: the caller keeps yielding meanwhile.
+int saveToDisk(int file, const CopyOptions &options)
+{
+    if (options.syncing)
+        options.syncing();
+    return whileYielding(options.yield, [file] { return ::fdatasync(file) == 0 ? 0 : errno; });
+}
+
 } // namespace
 
 struct FileCopier::State
@@ -156,8 +165,10 @@ struct FileCopier::State
     CopyResult openTemporary(UniqueFd &out, TemporaryName &temporary, bool &unnamed, int dir, mode_t mode);
     CopyResult copyContentOf(const Source &source, const QByteArray &from, int out, const CopyOptions &options);
     CopyResult finishCopy(int out, const struct stat &source, const CopyOptions &options);
-    int placeNew(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name);
-    int placeOverReserved(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name);
+    int placeNew(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name,
+                 const CopyOptions &options);
+    int placeOverReserved(UniqueFd &out, TemporaryName &temporary, int dir, const QByteArray &name,
+                          const CopyOptions &options);
     CopyResult copy(const QByteArray &from, int dir, const QByteArray &name,
                     const CopyOptions &options);
     CopyResult putUnnamed(UniqueFd &out, int dir, const QByteArray &name,
@@ -414,7 +425,7 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
         struct stat written {};
         if (::fstat(out.get(), &written) != 0)
             return CopyResult::failed(CopyFailure::Content, errno);
-        const int error = placeNew(out, temporary, dir, name);
+        const int error = placeNew(out, temporary, dir, name, options);
         if (error == 0) {
             placedNow(written, options.tag);
             return CopyResult::success();
@@ -431,7 +442,7 @@ CopyResult FileCopier::State::putNamed(UniqueFd &out, TemporaryName &temporary, 
 // replacing a file: 0, EEXIST when a file stands there, or the error of the
 // last way tried. The temporary's own name goes when it is dropped.
 int FileCopier::State::placeNew(UniqueFd &out, TemporaryName &temporary, int dir,
-                                const QByteArray &name)
+                                const QByteArray &name, const CopyOptions &options)
 {
     const char *from = temporary.name().constData();
     if (!lacks(noNoReplace)) {
@@ -453,7 +464,7 @@ int FileCopier::State::placeNew(UniqueFd &out, TemporaryName &temporary, int dir
             return errno;
         noLinks.push_back(folderDevice);
     }
-    return placeOverReserved(out, temporary, dir, name);
+    return placeOverReserved(out, temporary, dir, name, options);
 }
 
 // Where neither of those is had (exFAT, FAT through FUSE): the name is
@@ -461,14 +472,14 @@ int FileCopier::State::placeNew(UniqueFd &out, TemporaryName &temporary, int dir
 // the copy, complete and on disk, is renamed over that file alone. Only an
 // empty file can ever stand under the name before the copy does.
 int FileCopier::State::placeOverReserved(UniqueFd &out, TemporaryName &temporary, int dir,
-                                         const QByteArray &name)
+                                         const QByteArray &name, const CopyOptions &options)
 {
     if (!out.valid())
         out.reset(::openat(dir, temporary.name().constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!out.valid())
         return errno;
-    if (::fdatasync(out.get()) != 0)
-        return errno;
+    if (const int error = saveToDisk(out.get(), options))
+        return error;
     if (const int error = out.close())
         return error;
     UniqueFd reserved(::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0));
@@ -507,8 +518,8 @@ CopyResult FileCopier::State::replace(UniqueFd &out, TemporaryName &temporary, i
     struct stat written {};
     if (::fstat(out.get(), &written) != 0)
         return CopyResult::failed(CopyFailure::Content, errno);
-    if (::fdatasync(out.get()) != 0)
-        return CopyResult::failed(CopyFailure::Sync, errno);
+    if (const int error = saveToDisk(out.get(), options))
+        return CopyResult::failed(CopyFailure::Sync, error);
     if (const int error = out.close())
         return CopyResult::failed(CopyFailure::Content, error);
     // The file there is kept (in the Trash) before the copy takes its

@@ -81,8 +81,11 @@ public:
 // What one copy heeds besides its files.
 struct CopyOptions
 {
-    // Runs between chunks of a large file.
+    // Runs between chunks of a large file, and while a copy that replaces
+    // a file is put on disk.
     YieldFn yield;
+    // Before that wait.
+    std::function<void()> syncing;
     // Set from elsewhere to stop between chunks: the copy is dropped.
     const std::atomic_bool *cancel = nullptr;
     // Kept with the placed file's identity and given back as `other` when a

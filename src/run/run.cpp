@@ -16,12 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
-#include <QScopeGuard>
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
-#include <thread>
 
 #include <cerrno>
 
@@ -90,6 +87,24 @@ constexpr qint64 kReportEveryMs = 2000;
 constexpr int kRenamesAhead = 256;
 // A file whose copy takes a few chunks.
 constexpr qint64 kLargeSource = qint64(4) << 20;
+
+// A copy that went without a look at To first and found something there.
+bool foundTaken(const RowOutcome &outcome)
+{
+    switch (outcome.copy.failure) {
+    case CopyFailure::TargetFolder:
+    case CopyFailure::TargetNotFile:
+    case CopyFailure::TargetIsSource:
+    case CopyFailure::TargetReadOnly:
+    case CopyFailure::TargetDenied:
+    case CopyFailure::TargetPlaced:
+    case CopyFailure::TargetAppeared:
+    case CopyFailure::TargetUnknown:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool noHardLinks(int error)
 {
@@ -190,7 +205,9 @@ private:
     {
         intended = true;
         if (journal.isOpen()) {
-            if (const int error = sync ? (journal.queueIntent(step), journal.sync()) : journal.intent(step))
+            const YieldFn yield = m_runner.m_hooks ? m_runner.m_hooks->yield : YieldFn();
+            if (const int error = sync ? (journal.queueIntent(step), whileYielding(yield, [this] { return journal.sync(); }))
+                                       : journal.intent(step))
                 return error;
         }
         m_runner.at(RunPoint::Placing, row);
@@ -218,7 +235,9 @@ private:
             return copied.error ? copied.error : EIO;
         const struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
         ::futimens(out.get(), times);
-        if (::fsync(out.get()) != 0 || ::fstat(out.get(), &kept) != 0)
+        if (const int error = whileYielding(yield, [&out] { return ::fsync(out.get()) == 0 ? 0 : errno; }))
+            return error;
+        if (::fstat(out.get(), &kept) != 0)
             return errno;
         return out.close();
     }
@@ -268,11 +287,11 @@ void Runner::at(RunPoint point, int row)
         m_hooks->at(point, row);
 }
 
-RowOutcome Runner::check(int row)
+RowOutcome Runner::check(int row, bool lookAtTo)
 {
     RowOutcome outcome;
     outcome.result = RowResult::Pending;
-    outcome.check = m_checker->check(row);
+    outcome.check = lookAtTo ? m_checker->check(row) : m_checker->checkExceptTo(row);
     if (outcome.check.status == RowStatus::Replaces && m_folder.valid()) {
         // A file this run placed, under this name now (a hard link, or a
         // folder that folds case): never replaced.
@@ -305,6 +324,8 @@ RowOutcome Runner::copy(int row, const RowCheck &check)
     }
     CopyOptions options;
     options.yield = m_hooks->yield;
+    if (m_hooks->syncing)
+        options.syncing = [this, row] { m_hooks->syncing(row); };
     options.cancel = m_hooks->cancel;
     options.tag = row;
     // Only a file the check saw, and so the preview showed, is replaced.
@@ -343,9 +364,9 @@ RowOutcome Runner::rename(const JournalStep &step, int folder, const RowCheck &c
     return outcome;
 }
 
-RowOutcome Runner::checked(int row, const RunHooks &hooks, int journalError)
+RowOutcome Runner::checked(int row, const RunHooks &hooks, int journalError, bool lookAtTo)
 {
-    RowOutcome outcome = check(row);
+    RowOutcome outcome = check(row, lookAtTo);
     if (outcome.result == RowResult::Pending && outcome.check.status == RowStatus::Replaces && hooks.consent) {
         const StatusDetail refusal = hooks.consent(row, outcome.check);
         if (refusal != StatusDetail::None) {
@@ -478,30 +499,16 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
         const int row = order[size_t(done)];
         if (hooks.progress)
             hooks.progress(done, n);
-        RowOutcome outcome = checked(row, hooks, journalError);
-        if (outcome.result == RowResult::Pending) {
-            // Rows that wait to be reported are saved and told before a
-            // large file, whose copy may take a while.
-            if (hooks.done && hooks.reportWhileRunning && !m_unreported.empty() && largeSource(row)) {
-                failUnsaved(outcomes, sync());
-                flushReports(true);
-                m_sinceSync.restart();
-            }
-            at(RunPoint::Checked, row);
-            if (hooks.starting)
-                hooks.starting(row);
-            m_watch->row = row;
-            m_watch->intended = false;
-            m_watch->stampAnnounced = false;
-            outcome = copy(row, outcome.check);
-            if (m_watch->intended) {
-                at(RunPoint::Placed, row);
-                const bool placed = isDone(outcome.result);
-                // An empty file's identity is known only once it is made.
-                m_watch->journal.outcome(row, placed,
-                                         placed && !m_watch->stampAnnounced ? FileStamp::of(m_copier.lastPlaced())
-                                                                            : FileStamp());
-            }
+        // A row the preview just found free is copied without looking at
+        // its To again: its copy finds out itself.
+        const bool lookAtTo = !(hooks.previewedNew && hooks.previewedNew(row));
+        RowOutcome outcome = checked(row, hooks, journalError, lookAtTo);
+        if (outcome.result == RowResult::Pending)
+            outcome = place(row, outcome, hooks);
+        if (!lookAtTo && foundTaken(outcome)) {
+            outcome = checked(row, hooks, journalError);
+            if (outcome.result == RowResult::Pending)
+                outcome = place(row, outcome, hooks);
         }
         outcomes[size_t(row)] = outcome;
         report(row, outcome, !isDone(outcome.result));
@@ -526,6 +533,33 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
     m_outcomes = nullptr;
     m_hooks = nullptr;
     return outcomes;
+}
+
+RowOutcome Runner::place(int row, const RowOutcome &checked, const RunHooks &hooks)
+{
+    // Rows that wait to be reported are saved and told before a large
+    // file, whose copy may take a while.
+    if (hooks.done && hooks.reportWhileRunning && !m_unreported.empty() && largeSource(row)) {
+        failUnsaved(*m_outcomes, sync());
+        flushReports(true);
+        m_sinceSync.restart();
+    }
+    at(RunPoint::Checked, row);
+    if (hooks.starting)
+        hooks.starting(row);
+    m_watch->row = row;
+    m_watch->intended = false;
+    m_watch->stampAnnounced = false;
+    const RowOutcome outcome = copy(row, checked.check);
+    if (m_watch->intended) {
+        at(RunPoint::Placed, row);
+        const bool placed = isDone(outcome.result);
+        // An empty file's identity is known only once it is made.
+        m_watch->journal.outcome(row, placed,
+                                 placed && !m_watch->stampAnnounced ? FileStamp::of(m_copier.lastPlaced())
+                                                                    : FileStamp());
+    }
+    return outcome;
 }
 
 bool Runner::largeSource(int row) const
@@ -558,44 +592,28 @@ int Runner::sync()
 {
     if (m_written.empty())
         return m_syncError;
-    // The journal is on disk wherever the run's files are put there.
-    m_watch->journal.sync();
     std::vector<std::pair<dev_t, UniqueFd>> written = std::move(m_written);
     m_written.clear();
+    if (m_hooks && m_hooks->syncing)
+        m_hooks->syncing(-1);
     // One sync of each file system written costs less than one per file.
     // A path handle cannot be synced; a folder that cannot be opened for
-    // reading leaves the whole system's sync.
-    const auto syncAll = [&written, &seam = m_setup.syncFolder] {
+    // reading leaves the whole system's sync. The journal is on disk
+    // wherever the run's files are put there. Each waits for the disk, up
+    // to seconds: the caller keeps yielding meanwhile.
+    const int error = whileYielding(m_hooks ? m_hooks->yield : YieldFn(), [&] {
+        m_watch->journal.sync();
         int error = 0;
         for (const auto &[device, fd] : written) {
             const UniqueFd folder(::openat(fd.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            const int failed = !folder.valid() ? (::sync(), 0)
-                : seam                         ? seam(folder.get())
-                                               : (::syncfs(folder.get()) == 0 ? 0 : errno);
+            const int failed = !folder.valid()   ? (::sync(), 0)
+                : m_setup.syncFolder             ? m_setup.syncFolder(folder.get())
+                                                 : (::syncfs(folder.get()) == 0 ? 0 : errno);
             if (failed && error == 0)
                 error = failed;
         }
         return error;
-    };
-    const YieldFn yield = m_hooks ? m_hooks->yield : YieldFn();
-    int error = 0;
-    if (!yield) {
-        error = syncAll();
-    } else {
-        // A sync waits for the disk, up to seconds: the caller keeps yielding.
-        std::atomic_bool done = false;
-        std::thread syncing([&] {
-            error = syncAll();
-            done = true;
-        });
-        // The thread is joined however the yield ends, or it would end the
-        // program.
-        const auto joined = qScopeGuard([&] { syncing.join(); });
-        while (!done) {
-            yield();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
+    });
     if (error && !m_syncError)
         m_syncError = error;
     return m_syncError;

@@ -89,6 +89,10 @@ struct RunHooks
     std::function<void(int row)> starting;
     // Between rows, between chunks of a large file, while the disk catches up.
     YieldFn yield;
+    // Before a wait for the disk that cannot be split, with yields going
+    // on meanwhile: the copy of `row` put on disk before it replaces a
+    // file, or (-1) all that the run wrote.
+    std::function<void(int row)> syncing;
     // Set from elsewhere to stop: between rows, or a large file between
     // its chunks, whose copy is then dropped.
     const std::atomic_bool *cancel = nullptr;
@@ -104,6 +108,12 @@ struct RunHooks
     // Look at every input first, in parts that yield, where the checks of
     // To paths that hold files will need them.
     bool prepareInputs = false;
+    // Copies: the rows a preview just found free at To. Their copies go
+    // without another look at To first (RowChecker::checkExceptTo), since
+    // placing a copy fails wherever anything stands. A row that finds its
+    // To taken so is then checked and taken as any other, so it ends as
+    // it would have after a look.
+    std::function<bool(int row)> previewedNew;
     // Tests: called at each point of each row.
     std::function<void(RunPoint point, int row)> at;
 };
@@ -154,11 +164,13 @@ public:
 private:
     class Watch;
     void at(RunPoint point, int row);
-    RowOutcome check(int row);
+    RowOutcome check(int row, bool lookAtTo);
     RowOutcome copy(int row, const RowCheck &check);
+    // The copy of a checked row, journaled, with the hooks around it.
+    RowOutcome place(int row, const RowOutcome &checked, const RunHooks &hooks);
     RowOutcome rename(const JournalStep &step, int folder, const RowCheck &check);
     // A row's check, with the hooks' consent and the journal's state.
-    RowOutcome checked(int row, const RunHooks &hooks, int journalError);
+    RowOutcome checked(int row, const RunHooks &hooks, int journalError, bool lookAtTo = true);
     void runInPlace(const std::vector<int> &order, const RunHooks &hooks, int journalError);
     // Puts what the run wrote on disk: 0, or the error, kept for later calls.
     int sync();

@@ -2,6 +2,7 @@
 //
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "check/check.h"
 #include "controller/controller.h"
 #include "core/settings.h"
 #include "run/run.h"
@@ -14,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -122,6 +124,10 @@ private slots:
     void consentBeforeReplacing_data();
     void consentBeforeReplacing();
     void fileAppearedAfterThePreview();
+    void takenToKeptWithoutALookFirst_data();
+    void takenToKeptWithoutALookFirst();
+    void refreshAfterARunShowsWhatALookShows_data();
+    void refreshAfterARunShowsWhatALookShows();
     void failedSyncNamesEveryRow();
     void noTrashAsksToDeleteForGood();
     void inPlaceAsksThenUndoes();
@@ -141,7 +147,8 @@ void TestRenameRun::progressFollowsRows()
         {100.0 / 3, "Progress Bar"},         {100.0 / 3, "Processing: a1.txt"},
         {200.0 / 3, "Processing: a1.txt"},   {200.0 / 3, "Processing: a2.txt"},
         {100.0, "Processing: a2.txt"},       {100.0, "Processing: a3.txt"},
-        {0.0, "Progress Bar"},
+        // The closing sync says what the window waits for.
+        {100.0, "Saving the copies to disk"}, {0.0, "Progress Bar"},
     };
     QCOMPARE(f.progress.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -557,6 +564,13 @@ void TestRenameRun::consentBeforeReplacing()
     for (const QString &name : std::as_const(names))
         newContent += readFile(f.out(name)) == "new" ? 1 : 0;
     QCOMPARE(newContent, written);
+    // A copy that replaces a file is put on disk before it takes the name,
+    // and the window says what it waits for.
+    QStringList saved;
+    for (const Progress &progress : std::as_const(f.progress))
+        if (progress.text.startsWith("Saving to disk: ") && !saved.contains(progress.text.mid(16)))
+            saved << progress.text.mid(16);
+    QCOMPARE(saved, written > 0 ? names.mid(0, atTo) : QStringList());
     if (written == 0) {
         QCOMPARE(entries(f.out()).size(), atTo);
         for (const QString &path : std::as_const(replaced))
@@ -585,6 +599,124 @@ void TestRenameRun::fileAppearedAfterThePreview()
                               + " (a file appeared at its To path after the preview, and none is "
                                 "replaced without asking)",
                           kDone}));
+}
+
+void TestRenameRun::takenToKeptWithoutALookFirst_data()
+{
+    // A row the preview showed as new is copied without another look at
+    // To: whatever stands there by then fails the placing, and the row is
+    // then checked as the look would have, refused and named. Undo leaves
+    // what stood there.
+    QTest::addColumn<QString>("taken"); // file, folder, link, readOnly
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<bool>("duringRun"); // as the row starts, not before the run
+    QTest::addColumn<QString>("reason");
+
+    const QString notAsked = " (a file appeared at its To path after the preview, and none is replaced without asking)";
+    QTest::newRow("file/empty") << "file" << QByteArray() << false << notAsked;
+    QTest::newRow("file/content") << "file" << QByteArray("b") << false << notAsked;
+    QTest::newRow("file/empty/duringRun") << "file" << QByteArray() << true << notAsked;
+    QTest::newRow("file/content/duringRun") << "file" << QByteArray("b") << true << notAsked;
+    QTest::newRow("folder") << "folder" << QByteArray("b") << false
+                            << " (something that is not a file stands at its To path)";
+    // Not followed, not replaced: a link at To needs the user's yes too.
+    QTest::newRow("link/empty") << "link" << QByteArray() << false << notAsked;
+    QTest::newRow("readOnly/duringRun") << "readOnly" << QByteArray("b") << true
+                                        << " (a read-only file stands at its To path)";
+}
+
+void TestRenameRun::takenToKeptWithoutALookFirst()
+{
+    QFETCH(QString, taken);
+    QFETCH(QByteArray, source);
+    QFETCH(bool, duringRun);
+    QFETCH(QString, reason);
+    Fixture f;
+    QVERIFY(writeFile(f.in("a1.txt"), "a"));
+    QVERIFY(writeFile(f.in("b2.txt"), source));
+    f.list({"a1.txt", "b2.txt"});
+    QCOMPARE(f.controller.preview().check(2).status, RowStatus::New);
+    const QString to = f.out("b2.txt");
+    const auto take = [&] {
+        if (taken == "folder")
+            QDir().mkpath(to);
+        else if (taken == "link")
+            QFile::link(f.path("nowhere"), to);
+        else
+            writeFile(to, "someone else's");
+        if (taken == "readOnly")
+            QFile::setPermissions(to, QFileDevice::ReadOwner);
+    };
+    if (duringRun) {
+        QObject::connect(&f.controller, &Controller::progressChanged, [&](double, const QString &text) {
+            if (text == "Processing: b2.txt" && !QFileInfo::exists(to) && !QFileInfo(to).isSymLink())
+                take();
+        });
+    } else {
+        take();
+    }
+
+    f.controller.startRenaming();
+
+    QCOMPARE(f.dialogs.texts(Kind::Question), QStringList());
+    QCOMPARE(f.dialogs.texts(Kind::Message), (QStringList{kNotWritten + f.in("b2.txt") + reason, kDone}));
+    QCOMPARE(entries(f.out()), (QStringList{"a1.txt", "b2.txt"}));
+    const auto standsAsTaken = [&] {
+        const QFileInfo there(to);
+        if (taken == "folder")
+            return there.isDir();
+        if (taken == "link")
+            return there.isSymLink() && there.symLinkTarget() == f.path("nowhere");
+        return there.isFile() && readFile(to) == "someone else's";
+    };
+    QVERIFY(standsAsTaken());
+    f.dialogs.answers = {true};
+    f.controller.undoLastRun();
+    QCOMPARE(entries(f.out()), QStringList{"b2.txt"});
+    QVERIFY(standsAsTaken());
+}
+
+void TestRenameRun::refreshAfterARunShowsWhatALookShows_data()
+{
+    QTest::addColumn<bool>("boxChangedDuringRun");
+    // The rows the run wrote are taken from it; the others are looked at.
+    QTest::newRow("rowsOfTheRun") << false;
+    // Another output folder while the run yields: the run's rows are not
+    // the preview's any more, and every row is looked at.
+    QTest::newRow("boxChangedDuringRun") << true;
+}
+
+void TestRenameRun::refreshAfterARunShowsWhatALookShows()
+{
+    QFETCH(bool, boxChangedDuringRun);
+    Fixture f;
+    // Written, vanished, appeared at To, and two with one To.
+    for (const char *name : {"a1.txt", "b2.txt", "c3.txt", "c03.txt", "d4.txt"})
+        QVERIFY(writeFile(f.in(name), name));
+    QVERIFY(QDir().mkpath(f.path("other")));
+    f.list({"a1.txt", "b2.txt", "c3.txt", "c03.txt", "d4.txt"});
+    QFile::remove(f.in("a1.txt"));
+    QVERIFY(writeFile(f.out("b02.txt"), "someone else's"));
+    bool changed = false;
+    f.onYield = [&] {
+        if (boxChangedDuringRun && f.controller.isRenaming() && !std::exchange(changed, true))
+            f.controller.outputFolderEdited(f.path("other"));
+    };
+
+    f.controller.startRenaming();
+
+    QCOMPARE(entries(f.out()), (QStringList{"b02.txt", "c03.txt", "d04.txt"}));
+    QCOMPARE(changed, boxChangedDuringRun);
+    const PreviewModel &preview = f.controller.preview();
+    RowChecker look(preview.plan(), RowChecker::Mode::Listed);
+    for (int row = 0; row < preview.count(); ++row) {
+        const RowCheck shown = preview.check(row + 1);
+        const RowCheck seen = look.check(row);
+        QCOMPARE(int(shown.status), int(seen.status));
+        QCOMPARE(int(shown.detail), int(seen.detail));
+        QCOMPARE(shown.clashRow, seen.clashRow);
+    }
+    QCOMPARE(preview.check(5).status, boxChangedDuringRun ? RowStatus::New : RowStatus::Replaces);
 }
 
 void TestRenameRun::failedSyncNamesEveryRow()
