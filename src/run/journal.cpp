@@ -29,7 +29,7 @@ const QString kSuffix = QStringLiteral(".jsonl");
 QString xdgFolder(const char *variable, const char *fallback)
 {
     const QString set = QFile::decodeName(qgetenv(variable));
-    // The specification: a relative path is invalid and ignored.
+    // XDG base directories: a relative path is invalid and ignored.
     if (QDir::isAbsolutePath(set))
         return set;
     return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);

@@ -13,7 +13,7 @@
 
 #include <sys/stat.h>
 
-// A trash folder as the freedesktop.org Trash specification lays it out:
+// A trash folder in the freedesktop.org layout:
 // files/ holds what was thrown away, info/NAME.trashinfo where it came
 // from and when, so any desktop's trash can show and restore it. There is
 // one per file system: the home trash ($XDG_DATA_HOME/Trash) for the

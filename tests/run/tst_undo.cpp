@@ -172,7 +172,7 @@ void TestUndo::replacedFileInTheTrash()
     QCOMPARE(outcomes[0].result, RowResult::Written);
     QCOMPARE(readFile(replaced), QByteArray("content of a1.txt"));
 
-    // The old file itself, by a second name, with the specification's info.
+    // The old file itself, by a second name, with its .trashinfo.
     QCOMPARE(entries(xdg.trash() + "/files"), QStringList{"a01.txt"});
     struct stat trashed {};
     QCOMPARE(::stat(QFile::encodeName(xdg.trash() + "/files/a01.txt").constData(), &trashed), 0);
