@@ -98,18 +98,12 @@ void line(const char *what, const std::vector<double> &clock, const std::vector<
 {
     std::printf("  %-22s %7.3f s", what, spreadOf(clock).median);
     if (!referenceClock.empty()) {
-        std::vector<double> ratios;
-        for (size_t i = 0; i < clock.size() && i < referenceClock.size(); ++i)
-            ratios.push_back(clock[i] / referenceClock[i]);
-        const Spread r = spreadOf(ratios);
+        const Spread r = pairedRatios(clock, referenceClock);
         std::printf(" %5.2fx file-rename (%.2f-%.2f)", r.median, r.min, r.max);
     }
     std::printf("   processor %7.3f s", spreadOf(processor).median);
     if (!referenceProcessor.empty()) {
-        std::vector<double> ratios;
-        for (size_t i = 0; i < processor.size() && i < referenceProcessor.size(); ++i)
-            ratios.push_back(processor[i] / referenceProcessor[i]);
-        const Spread r = spreadOf(ratios);
+        const Spread r = pairedRatios(processor, referenceProcessor);
         std::printf(" %5.2fx (%.2f-%.2f)", r.median, r.min, r.max);
     }
     std::printf("\n");

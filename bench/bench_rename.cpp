@@ -95,15 +95,6 @@ Seconds timeProgram(const QString &program, const QStringList &arguments)
     return seconds;
 }
 
-// The ratios of one contender to a reference timed in the same rounds.
-Spread pairedRatios(const std::vector<double> &seconds, const std::vector<double> &reference)
-{
-    std::vector<double> ratios;
-    for (size_t i = 0; i < seconds.size() && i < reference.size(); ++i)
-        ratios.push_back(seconds[i] / reference[i]);
-    return spreadOf(ratios);
-}
-
 struct Set
 {
     const char *label;

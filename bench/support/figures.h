@@ -31,6 +31,15 @@ inline Spread spreadOf(std::vector<double> values)
     return {median, values.front(), values.back()};
 }
 
+// The ratios of one contender to a reference timed in the same rounds.
+inline Spread pairedRatios(const std::vector<double> &seconds, const std::vector<double> &reference)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < seconds.size() && i < reference.size(); ++i)
+        ratios.push_back(seconds[i] / reference[i]);
+    return spreadOf(ratios);
+}
+
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 if missing.
 inline long long statusBytes(const char *field)
 {
