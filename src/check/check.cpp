@@ -56,12 +56,6 @@ void encodeInto(QStringView name, QByteArray &out)
     out = encoded(name);
 }
 
-int openFolder(const QString &folder)
-{
-    const QByteArray encoded = QFile::encodeName(folder);
-    return encoded.isEmpty() ? -1 : openPath(encoded, O_PATH | O_DIRECTORY | O_CLOEXEC);
-}
-
 bool folderIdentity(int fd, FileId &id)
 {
     struct stat st {};
@@ -72,6 +66,23 @@ bool folderIdentity(int fd, FileId &id)
 }
 
 } // namespace
+
+int openFolder(const QString &folder)
+{
+    const QByteArray encoded = QFile::encodeName(folder);
+    return encoded.isEmpty() ? -1 : openPath(encoded, O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+FolderRoom FolderRoom::of(int folderFd)
+{
+    FolderRoom room;
+    if (::faccessat(folderFd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        room.error = errno;
+    const long limit = ::fpathconf(folderFd, _PC_NAME_MAX);
+    if (limit > 0)
+        room.nameMax = limit;
+    return room;
+}
 
 QString statusName(RowStatus status)
 {
@@ -417,12 +428,9 @@ RowChecker::RowChecker(const Plan &plan, Mode mode, const Setup &setup)
     d->outputExists = folderIdentity(d->output.get(), d->outputId);
     d->isOutputFolder.insert(plan.toFolder(), true);
     if (d->outputExists) {
-        // A file is made in a folder the user may write and search.
-        if (::faccessat(d->output.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-            d->outputError = errno;
-        const long limit = ::fpathconf(d->output.get(), _PC_NAME_MAX);
-        if (limit > 0)
-            d->nameMax = limit;
+        const FolderRoom room = FolderRoom::of(d->output.get());
+        d->outputError = room.error;
+        d->nameMax = room.nameMax;
         // A preview or a dry run writes nothing, not even a probe.
         d->caseInsensitive = d->outputError == 0
             && (setup.caseProbe ? setup.caseProbe(d->output.get())

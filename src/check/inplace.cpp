@@ -4,15 +4,10 @@
 
 #include "check/inplace.h"
 
-#include "core/pathat.h"
-
-#include <QFile>
-
 #include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 RowChecker::InPlace::InPlace(const Plan &plan, bool live) : m_plan(plan), m_live(live)
 {
@@ -54,18 +49,9 @@ void RowChecker::InPlace::enterFolder(int row)
         return;
     m_folderKnown = true;
     m_folderText = folder.toString();
-    const QByteArray encoded = QFile::encodeName(m_folderText.isEmpty() ? QStringLiteral(".") : m_folderText);
-    m_folder.reset(openPath(encoded, O_PATH | O_DIRECTORY | O_CLOEXEC));
-    m_folderError = 0;
-    m_nameMax = 255;
-    if (!m_folder.valid())
-        return;
+    m_folder.reset(openFolder(m_folderText.isEmpty() ? QStringLiteral(".") : m_folderText));
     // A rename needs the right to write in the folder and to search it.
-    if (::faccessat(m_folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-        m_folderError = errno;
-    const long limit = ::fpathconf(m_folder.get(), _PC_NAME_MAX);
-    if (limit > 0)
-        m_nameMax = limit;
+    m_room = m_folder.valid() ? FolderRoom::of(m_folder.get()) : FolderRoom();
 }
 
 RowCheck RowChecker::InPlace::check(int row)
@@ -95,10 +81,10 @@ RowCheck RowChecker::InPlace::check(int row)
     if (first != row)
         return {RowStatus::Clash, StatusDetail::None, first};
     // A character takes at most three bytes: most names need no count.
-    if (toName.size() * 3 > m_nameMax && toName.toUtf8().size() > m_nameMax)
+    if (toName.size() * 3 > m_room.nameMax && toName.toUtf8().size() > m_room.nameMax)
         return {RowStatus::Unwritable, StatusDetail::OwnNameTooLong, -1, ENAMETOOLONG};
-    if (m_folderError)
-        return {RowStatus::Unwritable, StatusDetail::OwnFolderDenied, -1, m_folderError};
+    if (m_room.error)
+        return {RowStatus::Unwritable, StatusDetail::OwnFolderDenied, -1, m_room.error};
     const int other = m_fromRow.value(toKey, -1);
     if (other >= 0 && other != row)
         return {moves(other) ? RowStatus::Chain : RowStatus::Input, StatusDetail::None};

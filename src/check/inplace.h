@@ -16,6 +16,19 @@
 
 #include <sys/stat.h>
 
+// Shared with the output folder's checks: a folder opened by its path to
+// look names up in, -1 for "" or a failure.
+int openFolder(const QString &folder);
+// What a file made in the open folder `folderFd` meets: 0, or the error
+// number when the user may not write and search it; and the longest name
+// it takes.
+struct FolderRoom
+{
+    int error = 0;
+    long nameMax = 255;
+    static FolderRoom of(int folderFd);
+};
+
 class RowChecker::InPlace
 {
 public:
@@ -55,6 +68,5 @@ private:
     QString m_folderText;
     bool m_folderKnown = false;
     UniqueFd m_folder;
-    int m_folderError = 0;
-    long m_nameMax = 255;
+    FolderRoom m_room;
 };

@@ -288,6 +288,17 @@ struct DirectoryReader::Impl
 {
     std::unique_ptr<DIR, CloseDir> dir;
     dirent *entry = nullptr;
+    // The current entry looked at with links followed, once: type() and
+    // folderId() both need it for a link.
+    struct stat followed {};
+    enum class Look { NotYet, Done, Failed } look = Look::NotYet;
+
+    const struct stat *followedStat()
+    {
+        if (look == Look::NotYet)
+            look = ::fstatat(::dirfd(dir.get()), entry->d_name, &followed, 0) == 0 ? Look::Done : Look::Failed;
+        return look == Look::Done ? &followed : nullptr;
+    }
 
     // Takes over `fd`, an open folder; the error number when it fails.
     int open(int fd)
@@ -322,6 +333,7 @@ const char *DirectoryReader::next()
     for (;;) {
         errno = 0;
         d->entry = ::readdir(d->dir.get());
+        d->look = Impl::Look::NotYet;
         if (!d->entry) {
             if (errno != 0)
                 m_error = errno;
@@ -365,12 +377,12 @@ EntryType DirectoryReader::type()
     case EntryKind::MaybeLink:
         break;
     }
-    struct stat st {};
-    if (::fstatat(::dirfd(d->dir.get()), d->entry->d_name, &st, 0) != 0)
+    const struct stat *st = d->followedStat();
+    if (!st)
         return EntryType::Other;
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(st->st_mode))
         return EntryType::Folder;
-    return S_ISREG(st.st_mode) ? EntryType::File : EntryType::Other;
+    return S_ISREG(st->st_mode) ? EntryType::File : EntryType::Other;
 }
 
 bool DirectoryReader::openWithoutAccess()
@@ -380,10 +392,10 @@ bool DirectoryReader::openWithoutAccess()
 
 bool DirectoryReader::folderId(FileId &id)
 {
-    struct stat st {};
-    if (::fstatat(::dirfd(d->dir.get()), d->entry->d_name, &st, 0) != 0 || !S_ISDIR(st.st_mode))
+    const struct stat *st = d->followedStat();
+    if (!st || !S_ISDIR(st->st_mode))
         return false;
-    id = FileId::of(st);
+    id = FileId::of(*st);
     return true;
 }
 
