@@ -48,7 +48,7 @@ void Controller::browseOutputFolder()
         return;
     guard.step(104, [&] { m_settings.writeSetting(QStringLiteral("LastFolderDot"), chosen); });
     guard.step(106, [&] {
-        setOutputFolder(chosen.endsWith(nativeSeparator()) ? chosen : chosen + nativeSeparator());
+        setOutputFolder(withSeparator(chosen));
     });
 }
 

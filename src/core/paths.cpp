@@ -100,12 +100,10 @@ QString specialFolderPath(int folderId)
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
-namespace {
 QString withSeparator(const QString &folder)
 {
     return folder.endsWith(nativeSeparator()) ? folder : folder + nativeSeparator();
 }
-} // namespace
 
 QString desktopFolder()
 {

@@ -57,6 +57,8 @@ inline void prefetchText(const QString &text)
 QString fileNamePart(const QString &path, QChar sep = nativeSeparator());
 // Text up to and including the last separator; empty when there is none.
 QString folderPart(const QString &path, QChar sep = nativeSeparator());
+// `folder` ending in this platform's separator.
+QString withSeparator(const QString &folder);
 
 // Collapses doubled separators in one left-to-right pass (three in a row
 // become two). A leading run keeps two separators with "\" (network paths)

@@ -53,9 +53,8 @@ public:
     void tree(const QString &folder, const QString &pattern)
     {
         flush();
-        const QChar sep = nativeSeparator();
         QStringList folders;
-        step(114, [&] { folders = {folder.endsWith(sep) ? folder : folder + sep}; });
+        step(114, [&] { folders = {withSeparator(folder)}; });
         step(116, [&] { m_loader.walk(folders, m_hooks.report, m_hooks.yield, m_hooks.threads); });
         // The loader leaves out "~" names and the value 34, and has passed
         // every file through the file test.

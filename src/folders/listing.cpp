@@ -24,7 +24,7 @@ int attributeValue(const QString &path)
 
 QStringList listFilesByPattern(const QString &folder, const QString &pattern)
 {
-    const QString dir = folder.endsWith(nativeSeparator()) ? folder : folder + nativeSeparator();
+    const QString dir = withSeparator(folder);
     const QByteArray encodedDir = QFile::encodeName(dir);
     fsplatform::DirectoryReader reader(encodedDir);
     if (fsplatform::listError(reader.error()) == fsplatform::ListError::NotFound)

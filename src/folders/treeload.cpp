@@ -25,12 +25,6 @@ namespace {
 // Hidden + archive: a writable dot-file.
 constexpr int kSkippedAttributes = Attribute::Hidden | Attribute::Archive;
 
-QString folderWithSeparator(const QString &v)
-{
-    const QChar sep = nativeSeparator();
-    return v.endsWith(sep) ? v : v + sep;
-}
-
 // A reading of a folder that the walk did not keep: 0, or the error number
 // of the failure.
 int readFolder(const QByteArray &encodedDir, FolderSnapshot &snapshot)
@@ -207,7 +201,7 @@ void filesOf(const QString &v, const FolderSnapshot &snapshot, const QString &pa
 {
     if (snapshot.kinds.empty())
         return;
-    const QString dir = folderWithSeparator(v);
+    const QString dir = withSeparator(v);
     const fsplatform::FolderHandle folder(QFile::encodeName(dir));
     if (folder.error() != 0) {
         readFailed(v, folder.error(), loaded);
@@ -230,7 +224,7 @@ Loaded loadFolder(const QString &v, std::optional<FolderSnapshot> &&kept, const 
         FolderSnapshot snapshot;
         if (kept)
             snapshot = std::move(*kept);
-        else if (const int error = readFolder(QFile::encodeName(folderWithSeparator(v)), snapshot))
+        else if (const int error = readFolder(QFile::encodeName(withSeparator(v)), snapshot))
             readFailed(v, error, loaded);
         if (loaded.files.error == 0 && loaded.leftOut.gone.isEmpty())
             filesOf(v, snapshot, pattern, withPlain, loaded);
