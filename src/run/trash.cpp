@@ -215,8 +215,7 @@ int TrashCan::reserve(const QString &original, QByteArray &name)
                 continue;
             return errno;
         }
-        if (::write(fd.get(), info.constData(), size_t(info.size())) != info.size()) {
-            const int error = errno ? errno : EIO;
+        if (const int error = writeFully(fd.get(), info.constData(), size_t(info.size()))) {
             ::unlinkat(m_info.get(), (candidate + kInfoSuffix).constData(), 0);
             return error;
         }
