@@ -6,6 +6,7 @@
 // complete, and what may stand at the destination.
 #include "run/copy.h"
 #include "run/copyinternal.h"
+#include "run/inplace.h"
 
 #include "core/failure.h"
 #include "core/fd.h"
@@ -457,7 +458,7 @@ int FileCopier::State::placeNew(UniqueFd &out, TemporaryName &temporary, int dir
             temporary.release();
             return 0;
         }
-        if (errno != EINVAL && errno != ENOSYS)
+        if (!noReplaceRefused(errno))
             return errno;
         noNoReplace.push_back(folderDevice);
     }
@@ -465,7 +466,7 @@ int FileCopier::State::placeNew(UniqueFd &out, TemporaryName &temporary, int dir
     if (!lacks(noLinks)) {
         if (::linkat(dir, from, dir, name.constData(), 0) == 0)
             return 0;
-        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+        if (!linksRefused(errno))
             return errno;
         noLinks.push_back(folderDevice);
     }

@@ -108,7 +108,7 @@ bool foundTaken(const RowOutcome &outcome)
 
 bool noHardLinks(int error)
 {
-    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
+    return linksRefused(error) || error == EXDEV;
 }
 
 } // namespace
