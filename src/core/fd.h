@@ -48,17 +48,20 @@ private:
 };
 
 // Writes all of `data` to `fd`, as far as it goes: 0, or the error that
-// stopped it (EIO for a write that took nothing and said nothing).
-inline int writeFully(int fd, const char *data, size_t size)
+// stopped it (EIO for a write that took nothing and said nothing). At
+// `offset` when one is given, leaving the file's own offset alone.
+inline int writeFully(int fd, const char *data, size_t size, off_t offset = -1)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return n < 0 ? errno : EIO;
         data += n;
         size -= size_t(n);
+        if (offset >= 0)
+            offset += n;
     }
     return 0;
 }

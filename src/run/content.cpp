@@ -6,6 +6,8 @@
 // written, in chunks so the caller can yield and stop between them.
 #include "run/copyinternal.h"
 
+#include "core/fd.h"
+
 #include <algorithm>
 #include <mutex>
 #include <optional>
@@ -39,22 +41,6 @@ bool refusedBeforeStart(int error)
 CopyResult contentError(int error)
 {
     return CopyResult::failed(CopyFailure::Content, error);
-}
-
-bool writeAll(int fd, const char *data, size_t size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-        offset += n;
-    }
-    return true;
 }
 
 class ContentCopy
@@ -209,8 +195,7 @@ private:
                     continue;
                 return contentError(errno);
             }
-            int error = 0;
-            if (!chunk([&] { return writeAll(m_out, buffer, size_t(n), offset) ? 1 : (error = errno, 0); }, length))
+            if (const int error = int(chunk([&] { return writeFully(m_out, buffer, size_t(n), offset); }, length)))
                 return contentError(error);
             if (buffer == first) {
                 if (!m_c.buffer)

@@ -6,6 +6,7 @@
 // complete, and what may stand at the destination.
 #include "run/copy.h"
 #include "run/copyinternal.h"
+#include "run/inplace.h"
 
 #include "core/failure.h"
 #include "core/fd.h"
@@ -51,6 +52,24 @@ CopyResult sourceChanged(int in, const QByteArray &path, const struct stat &befo
     if (statPath(path, &now) != 0 || FileId::of(now) != FileId::of(before))
         return CopyResult::failed(CopyFailure::SourceChanged);
     return CopyResult::success();
+}
+
+// Gives `temporary` a fresh name that `take` claims in the folder (0 or
+// the error): 0, the error, or EEXIST when every name tried was taken.
+template<typename Take>
+int claimTemporaryName(TemporaryName &temporary, Take take)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = nextTemporaryName();
+        const int error = take(candidate.constData());
+        if (error == 0) {
+            temporary.set(std::move(candidate));
+            return 0;
+        }
+        if (error != EEXIST)
+            return error;
+    }
+    return EEXIST;
 }
 
 // A copy's data on disk: 0 or the error. A large file's takes seconds,
@@ -283,19 +302,13 @@ CopyResult FileCopier::State::openTemporary(UniqueFd &out, TemporaryName &tempor
             unnamed = false;
         }
     }
-    for (int attempt = 0; !out.valid() && attempt < 100; ++attempt) {
-        QByteArray candidate = nextTemporaryName();
-        const int fd = ::openat(dir, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            temporary.set(std::move(candidate));
-            out.reset(fd);
-        } else if (errno != EEXIST) {
-            return CopyResult::failed(CopyFailure::Folder, errno);
-        }
-    }
-    if (!out.valid())
-        return CopyResult::failed(CopyFailure::Folder, EEXIST);
-    return CopyResult::success();
+    if (out.valid())
+        return CopyResult::success();
+    const int error = claimTemporaryName(temporary, [&](const char *candidate) {
+        out.reset(::openat(dir, candidate, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        return out.valid() ? 0 : errno;
+    });
+    return error ? CopyResult::failed(CopyFailure::Folder, error) : CopyResult::success();
 }
 
 // The source's content into `out`, and proof that nothing wrote the source
@@ -401,16 +414,9 @@ CopyResult FileCopier::State::putUnnamed(UniqueFd &out, int dir, const QByteArra
     if (const CopyResult replaceable = mayReplace(dir, name, source, options); !replaceable.ok)
         return replaceable;
     TemporaryName temporary(dir);
-    for (int attempt = 0; temporary.name().isEmpty() && attempt < 100; ++attempt) {
-        QByteArray candidate = nextTemporaryName();
-        const int linkError = link(out.get(), dir, candidate.constData());
-        if (linkError == 0)
-            temporary.set(std::move(candidate));
-        else if (linkError != EEXIST)
-            return CopyResult::failed(CopyFailure::Folder, linkError);
-    }
-    if (temporary.name().isEmpty())
-        return CopyResult::failed(CopyFailure::Folder, EEXIST);
+    if (const int linkError = claimTemporaryName(
+            temporary, [&](const char *candidate) { return link(out.get(), dir, candidate); }))
+        return CopyResult::failed(CopyFailure::Folder, linkError);
     return replace(out, temporary, dir, name, options);
 }
 
@@ -452,7 +458,7 @@ int FileCopier::State::placeNew(UniqueFd &out, TemporaryName &temporary, int dir
             temporary.release();
             return 0;
         }
-        if (errno != EINVAL && errno != ENOSYS)
+        if (!noReplaceRefused(errno))
             return errno;
         noNoReplace.push_back(folderDevice);
     }
@@ -460,7 +466,7 @@ int FileCopier::State::placeNew(UniqueFd &out, TemporaryName &temporary, int dir
     if (!lacks(noLinks)) {
         if (::linkat(dir, from, dir, name.constData(), 0) == 0)
             return 0;
-        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+        if (!linksRefused(errno))
             return errno;
         noLinks.push_back(folderDevice);
     }

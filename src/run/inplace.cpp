@@ -15,7 +15,7 @@ int renameWithoutReplacing(int folder, const char *from, const char *to)
 {
     if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
         return 0;
-    if (errno != EINVAL && errno != ENOSYS)
+    if (!noReplaceRefused(errno))
         return errno;
     if (::linkat(folder, from, folder, to, 0) == 0) {
         if (::unlinkat(folder, from, 0) != 0) {
@@ -25,7 +25,7 @@ int renameWithoutReplacing(int folder, const char *from, const char *to)
         }
         return 0;
     }
-    if (errno == EEXIST || (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK))
+    if (!linksRefused(errno))
         return errno;
     const int fd = ::openat(folder, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)

@@ -4,6 +4,22 @@
 
 #pragma once
 
+#include <cerrno>
+
+// An error of renameat2(RENAME_NOREPLACE) that says the file system has
+// no such rename.
+inline bool noReplaceRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS;
+}
+
+// An error of link() that says the file system makes no hard links (or no
+// more of this file).
+inline bool linksRefused(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
+
 // Renames `from` to `to` in the open folder `folder`, never over a file
 // that stands at `to`: the kernel's no-replace rename where the file
 // system has it; else a second name made with link(), then the old one

@@ -108,7 +108,7 @@ bool foundTaken(const RowOutcome &outcome)
 
 bool noHardLinks(int error)
 {
-    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK || error == EXDEV;
+    return linksRefused(error) || error == EXDEV;
 }
 
 } // namespace
@@ -457,11 +457,20 @@ void Runner::runInPlace(const std::vector<int> &order, const RunHooks &hooks, in
 
 void Runner::saveNowAndThen(const RunHooks &hooks)
 {
-    if (hooks.done && hooks.reportWhileRunning && !m_unreported.empty() && m_sinceSync.elapsed() >= kReportEveryMs) {
-        failUnsaved(*m_outcomes, sync());
-        flushReports(true);
-        m_sinceSync.restart();
-    }
+    if (reportsWaiting(hooks) && m_sinceSync.elapsed() >= kReportEveryMs)
+        saveAndReport();
+}
+
+bool Runner::reportsWaiting(const RunHooks &hooks) const
+{
+    return hooks.done && hooks.reportWhileRunning && !m_unreported.empty();
+}
+
+void Runner::saveAndReport()
+{
+    failUnsaved(*m_outcomes, sync());
+    flushReports();
+    m_sinceSync.restart();
 }
 
 std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
@@ -529,7 +538,7 @@ std::vector<RowOutcome> Runner::run(const RunHooks &hooks)
         m_watch->journal.record(error ? QByteArrayLiteral("{\"end\":\"not saved\"}") : QByteArrayLiteral("{\"end\":\"saved\"}"));
         m_watch->journal.sync();
     }
-    flushReports(true);
+    flushReports();
     m_outcomes = nullptr;
     m_hooks = nullptr;
     return outcomes;
@@ -539,11 +548,8 @@ RowOutcome Runner::place(int row, const RowOutcome &checked, const RunHooks &hoo
 {
     // Rows that wait to be reported are saved and told before a large
     // file, whose copy may take a while.
-    if (hooks.done && hooks.reportWhileRunning && !m_unreported.empty() && largeSource(row)) {
-        failUnsaved(*m_outcomes, sync());
-        flushReports(true);
-        m_sinceSync.restart();
-    }
+    if (reportsWaiting(hooks) && largeSource(row))
+        saveAndReport();
     at(RunPoint::Checked, row);
     if (hooks.starting)
         hooks.starting(row);
@@ -579,7 +585,7 @@ void Runner::report(int row, const RowOutcome &outcome, bool final)
         m_unreported.push_back(row);
 }
 
-void Runner::flushReports(bool)
+void Runner::flushReports()
 {
     if (!m_hooks || !m_hooks->done)
         return;

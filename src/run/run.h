@@ -176,10 +176,14 @@ private:
     int sync();
     bool largeSource(int row) const;
     void report(int row, const RowOutcome &outcome, bool final);
-    void flushReports(bool synced);
+    void flushReports();
     // A run that reports its rows saves them now and then, so they come
     // out while it goes.
     void saveNowAndThen(const RunHooks &hooks);
+    // True when the run reports its rows as it goes and some wait for a save.
+    bool reportsWaiting(const RunHooks &hooks) const;
+    // Puts what the run wrote on disk and reports the rows that waited.
+    void saveAndReport();
 
     Plan m_plan;
     RunSetup m_setup;

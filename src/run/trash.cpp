@@ -17,8 +17,6 @@
 
 namespace {
 
-const QByteArray kInfoSuffix = QByteArrayLiteral(".trashinfo");
-
 bool deviceOf(const QByteArray &path, dev_t &device)
 {
     struct stat st {};
@@ -208,16 +206,15 @@ int TrashCan::reserve(const QString &original, QByteArray &name)
         struct stat st {};
         if (::fstatat(m_files.get(), candidate.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
             continue;
-        const UniqueFd fd(::openat(m_info.get(), (candidate + kInfoSuffix).constData(),
+        const UniqueFd fd(::openat(m_info.get(), trashInfoName(candidate).constData(),
                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!fd.valid()) {
             if (errno == EEXIST)
                 continue;
             return errno;
         }
-        if (::write(fd.get(), info.constData(), size_t(info.size())) != info.size()) {
-            const int error = errno ? errno : EIO;
-            ::unlinkat(m_info.get(), (candidate + kInfoSuffix).constData(), 0);
+        if (const int error = writeFully(fd.get(), info.constData(), size_t(info.size()))) {
+            ::unlinkat(m_info.get(), trashInfoName(candidate).constData(), 0);
             return error;
         }
         name = candidate;
@@ -228,5 +225,5 @@ int TrashCan::reserve(const QString &original, QByteArray &name)
 
 void TrashCan::dropInfo(const QByteArray &name)
 {
-    ::unlinkat(m_info.get(), (name + kInfoSuffix).constData(), 0);
+    ::unlinkat(m_info.get(), trashInfoName(name).constData(), 0);
 }

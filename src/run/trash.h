@@ -54,6 +54,12 @@ private:
 // $XDG_DATA_HOME, by default ~/.local/share.
 QString defaultDataHome();
 
+// The name in info/ of what stands in files/ as `name`.
+inline QByteArray trashInfoName(const QByteArray &name)
+{
+    return name + ".trashinfo";
+}
+
 // The trash folder, with its files/ and info/, at `path`, opened; false
 // when it is not there or not a plain folder.
 bool openTrash(const QString &path, UniqueFd &files, UniqueFd &info);

@@ -152,7 +152,7 @@ private:
             return;
         }
         const QByteArray trashName = QFile::encodeName(step.trashName);
-        const QByteArray infoName = trashName + ".trashinfo";
+        const QByteArray infoName = trashInfoName(trashName);
         const FileStamp inTrash = stampAt(files.get(), trashName);
         // What the Trash holds is the file the run put there: itself, or
         // its copy where there were no hard links.
