@@ -11,6 +11,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// Takes back a name this rename made, only while it still holds that file:
+// another program may have put its own file there meanwhile.
+void removeOwnName(int folder, const char *name, const struct stat &own)
+{
+    struct stat there {};
+    if (::fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == own.st_dev
+        && there.st_ino == own.st_ino)
+        ::unlinkat(folder, name, 0);
+}
+
+} // namespace
+
 int renameWithoutReplacing(int folder, const char *from, const char *to)
 {
     if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
@@ -20,7 +34,9 @@ int renameWithoutReplacing(int folder, const char *from, const char *to)
     if (::linkat(folder, from, folder, to, 0) == 0) {
         if (::unlinkat(folder, from, 0) != 0) {
             const int error = errno;
-            ::unlinkat(folder, to, 0);
+            struct stat linked {};
+            if (::fstatat(folder, from, &linked, AT_SYMLINK_NOFOLLOW) == 0)
+                removeOwnName(folder, to, linked);
             return error;
         }
         return 0;
@@ -40,7 +56,7 @@ int renameWithoutReplacing(int folder, const char *from, const char *to)
         return EEXIST;
     if (::renameat(folder, from, folder, to) != 0) {
         const int error = errno;
-        ::unlinkat(folder, to, 0);
+        removeOwnName(folder, to, placeholder);
         return error;
     }
     return 0;
