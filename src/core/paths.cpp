@@ -105,6 +105,15 @@ QString withSeparator(const QString &folder)
     return folder.endsWith(nativeSeparator()) ? folder : folder + nativeSeparator();
 }
 
+QString xdgFolder(const char *variable, const char *fallback)
+{
+    const QString set = QFile::decodeName(qgetenv(variable));
+    // XDG base directories: a relative path is invalid and ignored.
+    if (QDir::isAbsolutePath(set))
+        return set;
+    return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
+}
+
 QString desktopFolder()
 {
     const QString desktop = specialFolderPath(0);

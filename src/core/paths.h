@@ -59,6 +59,9 @@ QString fileNamePart(const QString &path, QChar sep = nativeSeparator());
 QString folderPart(const QString &path, QChar sep = nativeSeparator());
 // `folder` ending in this platform's separator.
 QString withSeparator(const QString &folder);
+// An XDG base folder: the environment's `variable` where it holds an
+// absolute path, else `fallback` under the home folder.
+QString xdgFolder(const char *variable, const char *fallback);
 
 // Collapses doubled separators in one left-to-right pass (three in a row
 // become two). A leading run keeps two separators with "\" (network paths)

@@ -7,6 +7,7 @@
 #include "run/journal.h"
 
 #include "core/json.h"
+#include "core/paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,15 +26,6 @@
 namespace {
 
 const QString kSuffix = QStringLiteral(".jsonl");
-
-QString xdgFolder(const char *variable, const char *fallback)
-{
-    const QString set = QFile::decodeName(qgetenv(variable));
-    // XDG base directories: a relative path is invalid and ignored.
-    if (QDir::isAbsolutePath(set))
-        return set;
-    return QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
-}
 
 template<typename Number>
 void appendNumber(QByteArray &out, Number n)

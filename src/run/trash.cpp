@@ -5,6 +5,8 @@
 // Finding and making the trash of a file system, and the .trashinfo files.
 #include "run/trash.h"
 
+#include "core/paths.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -70,8 +72,7 @@ int ownFolder(int parent, const char *name, bool make)
 
 QString defaultDataHome()
 {
-    const QString set = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
-    return QDir::isAbsolutePath(set) ? set : QDir::homePath() + QStringLiteral("/.local/share");
+    return xdgFolder("XDG_DATA_HOME", ".local/share");
 }
 
 bool openTrash(const QString &path, UniqueFd &files, UniqueFd &info)
